@@ -1,0 +1,64 @@
+# The plug-in. Its shared-code target "Tarvelo" holds every source of the
+# product and the JUCE modules it uses; the VST3 bundle and the standalone app
+# wrap it, and the unit tests link the very same target, so what is tested is
+# exactly what ships.
+juce_add_plugin (Tarvelo
+    PRODUCT_NAME "Tarvelo"
+    COMPANY_NAME "Brindlemoor"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    PLUGIN_MANUFACTURER_CODE Manu
+    PLUGIN_CODE Qlr4
+    VERSION 1.0.0
+    FORMATS VST3 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    VST3_AUTO_MANIFEST TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file (GLOB_RECURSE TARVELO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/source/*.cpp"
+    "${CMAKE_SOURCE_DIR}/source/*.h")
+target_sources (Tarvelo PRIVATE ${TARVELO_SOURCES})
+
+# GLSL sources are compiled into the binary as string literals (no binary-data
+# tool is needed): each .glsl file becomes a generated header.
+file (GLOB TARVELO_SHADERS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/source/renderer/*.glsl")
+set (TARVELO_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+foreach (shader IN LISTS TARVELO_SHADERS)
+    get_filename_component (shaderName "${shader}" NAME_WE)
+    set (header "${TARVELO_GENERATED_DIR}/shaders/${shaderName}.glsl.h")
+    add_custom_command (OUTPUT "${header}"
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${shader} -DOUTPUT=${header} -DNAME=${shaderName}
+                -P "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake"
+        DEPENDS "${shader}" "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake"
+        VERBATIM)
+    target_sources (Tarvelo PRIVATE "${header}")
+endforeach()
+
+target_include_directories (Tarvelo PUBLIC "${CMAKE_SOURCE_DIR}/source" "${TARVELO_GENERATED_DIR}")
+
+target_compile_definitions (Tarvelo PUBLIC ${TARVELO_JUCE_DEFINITIONS})
+
+target_link_libraries (Tarvelo
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_dsp
+        juce::juce_opengl
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Lets a test or benchmark executable use the plug-in's code directly.
+function (tarvelo_use_plugin_code target)
+    target_link_libraries (${target} PRIVATE Tarvelo)
+    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Tarvelo,COMPILE_DEFINITIONS>)
+    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Tarvelo,INCLUDE_DIRECTORIES>)
+endfunction()
+
+set (TARVELO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Tarvelo_artefacts/${CMAKE_BUILD_TYPE}/VST3/Tarvelo.vst3")

@@ -1,0 +1,84 @@
+#include "processor/QuellorAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr float levelFloor = 1.0e-8f;
+    constexpr float meterFallDbPerSecond = 20.0f;
+    constexpr float detectorTimeMs = 5.0f;
+    constexpr float shortestTimeMs = 0.001f;
+
+    float smoothingCoefficient (float sampleRate, float timeMs) noexcept
+    {
+        return std::exp (-1.0f / (sampleRate * (timeMs / 1000.0f)));
+    }
+
+    // A NaN or an infinity from the host must not reach the detector, whose
+    // one-pole state would otherwise stay non-finite (and the gate shut) for good.
+    float finiteOrZero (float x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0f;
+    }
+}
+
+void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    const auto thresholdDb = thresholdValue->load();
+    const auto ratio = ratioValue->load();
+    const auto attackMs = attackValue->load();
+    const auto releaseMs = releaseValue->load();
+
+    const auto fs = static_cast<float> (sampleRate);
+    const auto fall = meterFallDbPerSecond / fs;
+    const auto aAttack = smoothingCoefficient (fs, std::max (shortestTimeMs, attackMs));
+    const auto aRelease = smoothingCoefficient (fs, std::max (shortestTimeMs, releaseMs));
+    const auto aPower = smoothingCoefficient (fs, detectorTimeMs);
+    auto lastLog = std::log10 (levelFloor);
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        auto ms = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto x = finiteOrZero (channels[c][s]);
+            channels[c][s] = x;
+            ms += x * x;
+        }
+
+        if (numChannels > 0)
+            ms /= static_cast<float> (numChannels);
+
+        detectorPower = aPower * detectorPower + (1.0f - aPower) * ms;
+        const auto rms = std::sqrt (std::max (0.0f, detectorPower));
+
+        lastLog = std::log10 (std::max (levelFloor, rms));
+        const auto levelDb = 20.0f * lastLog;
+
+        inputMeterState = levelDb > inputMeterState ? levelDb
+                                                    : std::max (inputMeterState - fall, levelDb);
+
+        const auto gainDb = thresholdDb > levelDb ? (thresholdDb - levelDb) * (1.0f - ratio) : 0.0f;
+        const auto target = std::pow (10.0f, gainDb / 20.0f);
+
+        const auto a = target > gateGain ? aAttack : aRelease;
+        gateGain = (1.0f - a) * target + a * gateGain;
+
+        const auto outputDb = 20.0f * std::log10 (std::max (levelFloor, gateGain * rms));
+        outputMeterState = outputDb > outputMeterState ? outputDb
+                                                       : std::max (outputMeterState - fall, outputDb);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][s] *= gateGain;
+    }
+
+    inputLevelDb.store (20.0f * lastLog);
+    inputMeterDb.store (inputMeterState);
+    outputMeterDb.store (outputMeterState);
+}

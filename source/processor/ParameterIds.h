@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The parameter IDs hosts, saved projects and the editor know the plug-in by. */
+namespace ParameterIds
+{
+    inline constexpr const char* denoiseEnabled = "denoiseEnabled";
+    inline constexpr const char* threshold      = "threshold";
+    inline constexpr const char* ratio          = "ratio";
+    inline constexpr const char* attack         = "attack";
+    inline constexpr const char* release        = "release";
+    inline constexpr const char* denoiseRange   = "denoiseRange";
+
+    inline constexpr int numDenoiseNodes = 16;
+
+    /** ID of curve node n, counted from 1 at the lowest frequency. */
+    inline juce::String denoiseNode (int n)    { return "denoiseNode" + juce::String (n) + "Db"; }
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "PluginHost.h"
+TEST (Placeholder, Loads) { auto p = PluginHost::loadBuilt(); EXPECT_NE (p, nullptr); }

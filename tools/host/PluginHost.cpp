@@ -1,0 +1,127 @@
+#include "PluginHost.h"
+
+
+namespace PluginHost
+{
+juce::File builtBundle()
+{
+    return juce::File (TARVELO_BUNDLE_PATH);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
+                                                 int blockSize, juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no plug-in bundle at " + bundle.getFullPathName();
+        return {};
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return {};
+    }
+
+    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+
+    if (instance == nullptr && error.isEmpty())
+        error = "the plug-in in " + bundle.getFullPathName() + " could not be instantiated";
+
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuilt (double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto instance = load (builtBundle(), sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "cannot load the built plug-in: %s\n", error.toRawUTF8());
+        std::abort();
+    }
+
+    return instance;
+}
+
+bool prepare (juce::AudioPluginInstance& plugin, int numChannels, double sampleRate, int blockSize)
+{
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    plugin.releaseResources();
+
+    if (! plugin.setBusesLayout (layout))
+        return false;
+
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    return true;
+}
+
+void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize,
+              const std::function<void (double)>& onProgress)
+{
+    const auto numChannels = juce::jmax (audio.getNumChannels(),
+                                         plugin.getTotalNumInputChannels(),
+                                         plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto total = audio.getNumSamples();
+    auto lastReported = -1.0;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, total - start);
+        block.setSize (numChannels, length, false, false, true);
+        block.clear();
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            block.copyFrom (c, 0, audio, c, start, length);
+
+        plugin.processBlock (block, midi);
+        midi.clear();
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            audio.copyFrom (c, start, block, c, 0, length);
+
+        const auto done = static_cast<double> (start + length) / static_cast<double> (total);
+
+        if (onProgress && done - lastReported >= 0.01)
+        {
+            onProgress (done);
+            lastReported = done;
+        }
+    }
+}
+
+juce::uint32 vst3ParameterId (const juce::String& id)
+{
+    return static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    const auto wanted = juce::String (vst3ParameterId (id));
+
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == wanted)
+                return parameter;
+
+    return nullptr;
+}
+
+void setPlainValue (juce::AudioProcessorParameter& parameter, float plainValue)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (juce::String (plainValue)));
+}
+}
