@@ -1,3 +1,75 @@
 #include <gtest/gtest.h>
+
 #include "PluginHost.h"
-TEST (Placeholder, Loads) { auto p = PluginHost::loadBuilt(); EXPECT_NE (p, nullptr); }
+#include "Vst3Factory.h"
+
+TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
+{
+    const auto record = Vst3Factory::read (PluginHost::builtBundle());
+    ASSERT_TRUE (record.error.isEmpty()) << record.error;
+
+    EXPECT_TRUE (record.entryAccepted);
+    EXPECT_EQ (record.vendor, "Brindlemoor");
+    EXPECT_EQ (record.url, "");
+    EXPECT_EQ (record.email, "");
+    EXPECT_EQ (record.flags, 16);
+
+    struct ExpectedClass
+    {
+        const char* category;
+        const char* subCategories;
+        std::array<juce::uint32, 4> id;
+    };
+
+    const ExpectedClass expected[] {
+        { "Audio Module Class", "Fx", { 0xABCDEF01u, 0x9182FAEBu, 0x4D616E75u, 0x516C7234u } },
+        { "Component Controller Class", "Fx", { 0xABCDEF01u, 0x1234ABCDu, 0x4D616E75u, 0x516C7234u } },
+        { "Plugin Compatibility Class", "", { 0xABCDEF01u, 0xC0DEF00Du, 0x4D616E75u, 0x516C7234u } },
+    };
+
+    ASSERT_EQ (record.classes.size(), std::size (expected));
+
+    for (size_t i = 0; i < record.classes.size(); ++i)
+    {
+        const auto& actual = record.classes[i];
+        SCOPED_TRACE (expected[i].category);
+
+        EXPECT_EQ (actual.category, expected[i].category);
+        EXPECT_EQ (actual.name, "Tarvelo");
+        EXPECT_EQ (actual.subCategories, expected[i].subCategories);
+        EXPECT_EQ (actual.cardinality, 0x7FFFFFFF);
+        EXPECT_EQ (actual.flags, 0u);
+        EXPECT_EQ (actual.vendor, "Brindlemoor");
+        EXPECT_EQ (actual.version, "1.0.0");
+        EXPECT_EQ (actual.sdkVersion, "VST 3.7.12");
+        EXPECT_EQ (actual.classIdWords(), expected[i].id);
+    }
+
+    // The first word is stored little-endian: the processor's ID starts 01 EF CD AB.
+    EXPECT_EQ (record.classes[0].classId[0], 0x01);
+    EXPECT_EQ (record.classes[0].classId[3], 0xAB);
+    EXPECT_EQ (record.classes[0].classId[8], 'M');
+}
+
+TEST (Factory, TheBundleCarriesAManifestListingTheSameClasses)
+{
+    const auto manifest = PluginHost::builtBundle().getChildFile ("Contents/Resources/moduleinfo.json");
+    ASSERT_TRUE (manifest.existsAsFile());
+
+    const auto json = juce::JSON::parse (manifest);
+    const auto classes = json.getProperty ("Classes", {});
+    ASSERT_TRUE (classes.isArray());
+    ASSERT_EQ (classes.size(), 3);
+
+    const char* ids[] { "ABCDEF019182FAEB4D616E75516C7234",
+                        "ABCDEF011234ABCD4D616E75516C7234",
+                        "ABCDEF01C0DEF00D4D616E75516C7234" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (classes[i].getProperty ("CID", {}).toString(), ids[i]);
+        EXPECT_EQ (classes[i].getProperty ("SDKVersion", {}).toString(), "VST 3.7.12");
+    }
+
+    EXPECT_EQ (json.getProperty ("Factory Info", {}).getProperty ("Vendor", {}).toString(), "Brindlemoor");
+}

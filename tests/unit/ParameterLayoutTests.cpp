@@ -1,3 +1,125 @@
 #include <gtest/gtest.h>
+
 #include "processor/QuellorAudioProcessor.h"
-TEST (Placeholder, Builds) { QuellorAudioProcessor p; EXPECT_EQ (p.getParameters().size(), 22); }
+
+#include <cmath>
+
+namespace
+{
+struct ExpectedParameter
+{
+    juce::String id, name;
+    float minimum, maximum, interval, skew, defaultValue, normalisedDefault;
+    juce::String defaultText;
+};
+
+std::vector<ExpectedParameter> expectedParameters()
+{
+    std::vector<ExpectedParameter> list {
+        { "denoiseEnabled", "Denoise Enabled", 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, "On" },
+        { "threshold", "Threshold", -80.0f, 0.0f, 0.1f, 1.0f, -40.0f, 0.5f, "-40.0" },
+        { "ratio", "Ratio", 1.0f, 100.0f, 0.1f, 0.3f, 10.0f, 0.48706f, "10.0" },
+        { "attack", "Attack", 0.1f, 100.0f, 0.01f, 0.4f, 3.0f, 0.242735f, "3.00" },
+        { "release", "Release", 10.0f, 2000.0f, 1.0f, 0.4f, 150.0f, 0.345868f, "150" },
+    };
+
+    for (int n = 1; n <= 16; ++n)
+        list.push_back ({ "denoiseNode" + juce::String (n) + "Db", "Denoise Node " + juce::String (n) + " Db",
+                          -80.0f, 0.0f, 0.1f, 1.0f, -60.0f, 0.25f, "-60.0" });
+
+    list.push_back ({ "denoiseRange", "Denoise Range", 0.0f, 80.0f, 0.1f, 1.0f, 12.0f, 0.15f, "12.0" });
+    return list;
+}
+
+class ParameterLayout : public ::testing::Test
+{
+protected:
+    QuellorAudioProcessor processor;
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+};
+}
+
+TEST_F (ParameterLayout, HasTheTwentyTwoParametersInOrderWithTheirIdsNamesRangesAndDefaults)
+{
+    const auto expected = expectedParameters();
+    const auto& actual = processor.getParameters();
+    ASSERT_EQ (actual.size(), static_cast<int> (expected.size()));
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& e = expected[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (actual[static_cast<int> (i)]);
+        ASSERT_NE (p, nullptr);
+        SCOPED_TRACE (e.id.toStdString());
+
+        EXPECT_EQ (p->getParameterID(), e.id);
+        EXPECT_EQ (p->getName (100), e.name);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getLabel(), juce::String());
+
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, e.minimum);
+        EXPECT_FLOAT_EQ (range.end, e.maximum);
+        EXPECT_FLOAT_EQ (range.interval, e.interval);
+        EXPECT_FLOAT_EQ (range.skew, e.skew);
+        EXPECT_FALSE (range.symmetricSkew);
+
+        EXPECT_NEAR (p->getDefaultValue(), e.normalisedDefault, 1.0e-5f);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getValue()), e.defaultValue, 1.0e-4f);
+        EXPECT_NEAR (processor.parameters.getRawParameterValue (e.id)->load(), e.defaultValue, 1.0e-4f);
+        EXPECT_EQ (p->getCurrentValueAsText(), e.defaultText);
+    }
+
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("denoiseEnabled")), nullptr);
+}
+
+TEST_F (ParameterLayout, NormalisedValuesMapThroughTheSkewAndSnapToTheInterval)
+{
+    struct Case { const char* id; float normalised; float plain; };
+
+    for (const auto& c : { Case { "ratio", 0.5f, 10.8f },
+                           Case { "attack", 0.5f, 17.76f },
+                           Case { "release", 0.5f, 362.0f },
+                           Case { "threshold", 0.0f, -80.0f },
+                           Case { "threshold", 1.0f, 0.0f },
+                           Case { "denoiseRange", 0.25f, 20.0f } })
+    {
+        auto& p = parameter (c.id);
+        p.setValueNotifyingHost (c.normalised);
+        EXPECT_NEAR (processor.parameters.getRawParameterValue (c.id)->load(), c.plain, 1.0e-3f) << c.id;
+    }
+}
+
+TEST_F (ParameterLayout, TextConvertsBothWaysWithTheIntervalsDecimalPlaces)
+{
+    struct Case { const char* id; const char* text; float plain; const char* shown; };
+
+    for (const auto& c : { Case { "attack", "2.346", 2.35f, "2.35" },
+                           Case { "release", "150.6", 151.0f, "151" },
+                           Case { "threshold", "-80", -80.0f, "-80.0" },
+                           Case { "denoiseRange", "0", 0.0f, "0.0" },
+                           Case { "threshold", "5", 0.0f, "0.0" },
+                           Case { "ratio", "250", 100.0f, "100.0" },
+                           Case { "denoiseNode7Db", "-33.33", -33.3f, "-33.3" } })
+    {
+        auto& p = parameter (c.id);
+        p.setValueNotifyingHost (p.getValueForText (c.text));
+        EXPECT_NEAR (processor.parameters.getRawParameterValue (c.id)->load(), c.plain, 1.0e-4f) << c.id << " " << c.text;
+        EXPECT_EQ (p.getCurrentValueAsText(), juce::String (c.shown)) << c.id;
+    }
+
+    auto& enabled = parameter ("denoiseEnabled");
+    enabled.setValueNotifyingHost (enabled.getValueForText ("Off"));
+    EXPECT_EQ (enabled.getCurrentValueAsText(), "Off");
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("denoiseEnabled")->load(), 0.0f);
+
+    EXPECT_EQ (parameter ("threshold").getText (0.5f, 3), "-40");
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "PluginHost.h"
+#include "support/GateModel.h"
+#include "support/Signals.h"
+
+namespace
+{
+juce::StringArray expectedIds()
+{
+    juce::StringArray ids { "denoiseEnabled", "threshold", "ratio", "attack", "release" };
+
+    for (int n = 1; n <= 16; ++n)
+        ids.add ("denoiseNode" + juce::String (n) + "Db");
+
+    ids.add ("denoiseRange");
+    return ids;
+}
+
+juce::StringArray expectedNames()
+{
+    juce::StringArray names { "Denoise Enabled", "Threshold", "Ratio", "Attack", "Release" };
+
+    for (int n = 1; n <= 16; ++n)
+        names.add ("Denoise Node " + juce::String (n) + " Db");
+
+    names.add ("Denoise Range");
+    return names;
+}
+
+juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+}
+
+TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
+{
+    auto plugin = PluginHost::loadBuilt();
+    const auto& parameters = plugin->getParameters();
+    const auto ids = expectedIds();
+    const auto names = expectedNames();
+
+    ASSERT_EQ (parameters.size(), 23);
+
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getName (100), names[i]);
+
+        const auto hash = static_cast<juce::uint32> (ids[i].hashCode()) & 0x7fffffffu;
+        EXPECT_EQ (hosted->getParameterID(), juce::String (hash)) << ids[i];
+    }
+
+    auto* bypass = parameters[22];
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (plugin->getBypassParameter(), bypass);
+    EXPECT_FLOAT_EQ (bypass->getDefaultValue(), 0.0f);
+    EXPECT_TRUE (bypass->isBoolean());
+
+    EXPECT_EQ (parameters[1]->getCurrentValueAsText(), "-40.0");
+    EXPECT_EQ (parameters[3]->getCurrentValueAsText(), "3.00");
+    EXPECT_EQ (parameters[4]->getCurrentValueAsText(), "150");
+    EXPECT_NEAR (parameters[2]->getValue(), 0.48706f, 1.0e-5f);
+}
+
+TEST (HostedPlugin, AcceptsOnlyEqualMonoOrStereoLayoutsAndReportsNoLatencyBeforePreparing)
+{
+    using Set = juce::AudioChannelSet;
+    auto plugin = PluginHost::loadBuilt();
+
+    EXPECT_EQ (plugin->getName(), "Tarvelo");
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+
+    struct Case { Set input, output; bool accepted; };
+
+    for (const auto& c : { Case { Set::mono(), Set::mono(), true },
+                           Case { Set::stereo(), Set::stereo(), true },
+                           Case { Set::mono(), Set::stereo(), false },
+                           Case { Set::stereo(), Set::mono(), false },
+                           Case { Set::create5point1(), Set::create5point1(), false } })
+    {
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layoutOf (c.input, c.output)), c.accepted)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+TEST (HostedPlugin, GatesAudioAsTheModelPredicts)
+{
+    constexpr double rate = 44100.0;
+    auto plugin = PluginHost::loadBuilt (rate, 256);
+
+    for (int numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE (numChannels);
+        ASSERT_TRUE (PluginHost::prepare (*plugin, numChannels, rate, 256));
+
+        PluginHost::setPlainValue (*PluginHost::findParameter (*plugin, "denoiseEnabled"), 0.0f);
+        PluginHost::setPlainValue (*PluginHost::findParameter (*plugin, "threshold"), -30.0f);
+        PluginHost::setPlainValue (*PluginHost::findParameter (*plugin, "ratio"), 4.0f);
+        PluginHost::setPlainValue (*PluginHost::findParameter (*plugin, "attack"), 1.0f);
+        PluginHost::setPlainValue (*PluginHost::findParameter (*plugin, "release"), 80.0f);
+
+        auto input = Signals::concat (Signals::sine (numChannels, 22050, 0.25, 440.0, rate),
+                                      Signals::noise (numChannels, 22050, 0.01, 11));
+        juce::AudioBuffer<float> audio (numChannels, static_cast<int> (input[0].size()));
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, static_cast<float> (input[static_cast<size_t> (c)][static_cast<size_t> (i)]));
+
+        PluginHost::process (*plugin, audio, 256);
+
+        GateModel model;
+        model.sampleRate = rate;
+        model.thresholdDb = -30.0;
+        model.ratio = 4.0;
+        model.attackMs = 1.0;
+        model.releaseMs = 80.0;
+        const auto delayedInput = Signals::delayed (input, plugin->getLatencySamples());
+        auto expected = delayedInput;
+        model.process (expected);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                const auto k = static_cast<size_t> (i);
+                const auto scale = std::max (std::abs (delayedInput[static_cast<size_t> (c)][k]), 1.0e-6);
+                ASSERT_NEAR (audio.getSample (c, i), expected[static_cast<size_t> (c)][k], 2.0e-4 * scale + 1.0e-7)
+                    << "channel " << c << " sample " << i;
+            }
+    }
+}
