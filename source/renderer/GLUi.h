@@ -1,0 +1,190 @@
+#pragma once
+
+#include <juce_opengl/juce_opengl.h>
+
+#include "renderer/CanvasFit.h"
+#include "renderer/ClipStack.h"
+#include "renderer/GlyphAtlas.h"
+#include "renderer/ShapeGeometry.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** The editor's immediate-mode OpenGL renderer.
+
+    It owns its OpenGL context, draws the fixed 860 x 638 canvas centred on
+    whatever surface it is attached to, and hands itself to onRender once per
+    frame. Every drawing operation takes canvas units and must be called on the
+    GL thread from inside onRender; nothing drawn survives to the next frame.
+*/
+class GLUi : public juce::OpenGLRenderer
+{
+public:
+    /** GLSL sources of the shape and text programs. */
+    struct ProgramSources
+    {
+        const char* shapeVertex;
+        const char* shapeFragment;
+        const char* textVertex;
+        const char* textFragment;
+    };
+
+    GLUi();
+
+    /** Builds its programs from other sources; lets a test see how a program that fails to link is handled. */
+    explicit GLUi (const ProgramSources& sources);
+
+    ~GLUi() override;
+
+    /** Called on the GL thread once per frame while the programs are ready; it must
+        call beginFrame() first. */
+    std::function<void (GLUi&)> onRender;
+
+    //==============================================================================
+    /** Message thread. Starts the context's render thread on target, repainting continuously. */
+    void attachTo (juce::Component& target);
+
+    /** Message thread. Returns once the render thread has stopped and released every GL object. */
+    void detach();
+
+    /** Message thread, before attachTo: the texts whose characters the glyph atlas must hold
+        besides its fixed Latin set (the editor's Chinese labels, for instance). */
+    void setGlyphTexts (const juce::StringArray& texts);
+
+    /** True while the last context creation produced both programs and both buffers. */
+    bool isReady() const noexcept       { return ready.load(); }
+
+    /** True from context creation to context closing, whether or not the programs linked. */
+    bool hasStarted() const noexcept    { return started.load(); }
+
+    /** Lets the component paint itself over the GL surface, for the failure notice. */
+    void enableComponentPainting();
+
+    static CanvasFit fitCanvas (float width, float height);
+
+    /** Read-only once attached; the GL thread uploads it and lays text out from it. */
+    const GlyphAtlas& getGlyphAtlas() const noexcept    { return atlas; }
+
+    //==============================================================================
+    /** GL thread: fits the canvas to the viewport, sets blending and clears. */
+    void beginFrame();
+
+    /** GL thread: draws the queued text, under the clip in force now. */
+    void flushText();
+
+    //==============================================================================
+    void fillRoundedRect (const juce::Rectangle<float>& r, float cornerRadius, juce::Colour c);
+    void fillCircle (juce::Point<float> centre, float radius, juce::Colour c);
+
+    /** Vertical runs from `from` at the top; otherwise from `from` at the left. */
+    void fillRoundedRectGradient (const juce::Rectangle<float>& r, float cornerRadius,
+                                  juce::Colour from, juce::Colour to, bool vertical);
+
+    /** @param direction  gradient axis in the rectangle's normalised 0..1 space */
+    void fillRoundedRectGradientDir (const juce::Rectangle<float>& r, float cornerRadius,
+                                     juce::Colour from, juce::Colour to, juce::Point<float> direction);
+
+    void fillRadialGradientCircle (juce::Point<float> centre, float radius, juce::Colour inner, juce::Colour outer);
+    void fillBrushedMetal (const juce::Rectangle<float>& r, juce::Colour base, juce::Colour vignette, float vignetteAmount);
+    void fillBevelledRect (const juce::Rectangle<float>& r, float cornerRadius, juce::Colour face,
+                           juce::Colour edge, float bevel, float sheen);
+
+    /** Angles in radians from atan2 in canvas space, growing clockwise; the order of the two does not matter. */
+    void drawArc (juce::Point<float> centre, float radius, float thickness,
+                  float startAngle, float endAngle, juce::Colour c);
+
+    void drawShadow (const juce::Rectangle<float>& r, float cornerRadius, juce::Colour c,
+                     float blur, juce::Point<float> offset);
+    void strokeRoundedRect (const juce::Rectangle<float>& r, float cornerRadius, float thickness, juce::Colour c);
+
+    void drawLine (juce::Point<float> start, juce::Point<float> end, float thickness, juce::Colour c);
+    void drawDashedLine (juce::Point<float> start, juce::Point<float> end, float dashLength,
+                         float gapLength, float thickness, juce::Colour c);
+    void drawPolyline (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour c);
+
+    /** Segment i is shaded from colours[i] to colours[i + 1]. */
+    void drawPolylineColoured (const std::vector<juce::Point<float>>& points, float thickness,
+                               const std::vector<juce::Colour>& colours);
+
+    /** Fills the strip between two edges, pairing their points by index. */
+    void fillBetween (const std::vector<juce::Point<float>>& edgeA,
+                      const std::vector<juce::Point<float>>& edgeB, juce::Colour c);
+
+    /** Fills down to baselineY with a ramp from `top` at the curve's highest point to `bottom` at the baseline. */
+    void fillUnderCurve (const std::vector<juce::Point<float>>& points, float baselineY,
+                         juce::Colour top, juce::Colour bottom);
+
+    /** @param value  0..1, clamped */
+    void drawKnob (juce::Point<float> centre, float radius, float value);
+
+    void pushClip (const juce::Rectangle<float>& r);
+    void popClip();
+
+    //==============================================================================
+    void drawText (const juce::String& text, const juce::Rectangle<float>& area, juce::Justification justification,
+                   float size, juce::Colour colour, bool bold);
+
+    /** The advance width of text as one line, canvas units. */
+    float getTextWidth (const juce::String& text, float size, bool bold) const;
+
+    //==============================================================================
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+private:
+    using UniformHandle = std::unique_ptr<juce::OpenGLShaderProgram::Uniform>;
+    using AttributeHandle = std::unique_ptr<juce::OpenGLShaderProgram::Attribute>;
+
+    struct ShapeHandles
+    {
+        UniformHandle uOrigin, uSize, uView, uScale, uOff, uMode, uColA, uColB, uRadius, uP0, uP1, uP2, uP3, uClip, uClipOn;
+        AttributeHandle aPos, aCol, aA, aB, aT;
+    };
+
+    struct TextHandles
+    {
+        UniformHandle uView, uScale, uOff, uTex, uClip, uClipOn;
+        AttributeHandle aPos, aUv, aCol;
+    };
+
+    void buildPrograms();
+    void uploadAtlas();
+    void releaseGLResources();
+
+    void draw (const std::optional<QuadDraw>& quad);
+    void drawQuad (const QuadDraw& quad);
+    void drawVertices (ShapeMode mode, const std::vector<float>& vertices);
+    void setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset) const;
+    void applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform) const;
+
+    ProgramSources sources;
+    juce::OpenGLContext context;
+    juce::Component* target = nullptr;
+    std::atomic<bool> ready { false };
+    std::atomic<bool> started { false };
+
+    juce::OpenGLShaderProgram shapeProgram { context };
+    juce::OpenGLShaderProgram textProgram { context };
+    ShapeHandles shape;
+    TextHandles text;
+
+    GLuint shapeBuffer = 0;
+    GLuint textBuffer = 0;
+    GLuint atlasTexture = 0;
+    GlyphAtlas atlas;
+    juce::StringArray glyphTexts;
+    std::vector<float> textBatch;
+
+    float viewWidth = Canvas::width;
+    float viewHeight = Canvas::height;
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    ClipStack clipStack;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLUi)
+};
