@@ -1,0 +1,282 @@
+#include "dsp/SpectralDenoiser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // The longest frame, in seconds. It is the single-precision constant
+    // widened to double, which fixes the frame size at every rate exactly.
+    constexpr float maxFrameSeconds = 0.003f;
+
+    constexpr int hopsPerFrame = 4;
+    constexpr float magnitudeNormalisation = 4.0f;   // a full-scale sine centred on a bin reads 1.0
+    constexpr float smallestOverlapSum = 1.0e-6f;
+
+    constexpr float magnitudeSmoothingMs = 12.0f;
+    constexpr float gainAttackMs = 5.0f;
+    constexpr float gainReleaseMs = 120.0f;
+
+    constexpr float levelFloor = 1.0e-8f;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    int fftOrderFor (double sampleRate) noexcept
+    {
+        const auto longestFrame = std::floor (sampleRate * static_cast<double> (maxFrameSeconds));
+        auto order = SpectralDenoiser::minFftOrder;
+
+        while (order < SpectralDenoiser::maxFftOrder && std::ldexp (1.0, order + 1) <= longestFrame)
+            ++order;
+
+        return order;
+    }
+
+    std::vector<float> makePeriodicHann (int size)
+    {
+        std::vector<float> window ((size_t) size);
+
+        for (size_t j = 0; j < window.size(); ++j)
+            window[j] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) j / (float) size);
+
+        return window;
+    }
+
+    // The factor that makes the overlapped analysis windows sum to one.
+    float overlapAddGain (const std::vector<float>& window, int hopSize)
+    {
+        const auto size = window.size();
+        std::vector<float> overlapSum (size, 0.0f);
+
+        for (size_t offset = 0; offset < size; offset += (size_t) hopSize)
+            for (size_t j = 0; j < size; ++j)
+                overlapSum[(offset + j) % size] += window[j];
+
+        float total = 0.0f;
+
+        for (auto value : overlapSum)
+            total += value;
+
+        const auto mean = total / (float) size;
+        return mean > smallestOverlapSum ? 1.0f / mean : 1.0f;
+    }
+
+    struct NodeSpan
+    {
+        int low = 0;
+        int high = 0;
+        float fraction = 0.0f;
+    };
+
+    // Where a frequency lies on the node curve; an exact node frequency takes
+    // fraction 1 towards that node from the interval below it.
+    NodeSpan nodeSpanFor (float frequency) noexcept
+    {
+        constexpr auto lastNode = SpectralDenoiser::numNodes - 1;
+
+        if (frequency <= nodeFrequencies.front())
+            return {};
+
+        if (frequency >= nodeFrequencies.back())
+            return { lastNode, lastNode, 0.0f };
+
+        for (int i = 0; i < lastNode; ++i)
+        {
+            const auto lowHz = nodeFrequencies[(size_t) i];
+            const auto highHz = nodeFrequencies[(size_t) i + 1];
+
+            if (frequency >= lowHz && frequency <= highHz)
+            {
+                const auto fraction = (std::log (frequency) - std::log (lowHz)) / (std::log (highHz) - std::log (lowHz));
+                return { i, i + 1, juce::jlimit (0.0f, 1.0f, fraction) };
+            }
+        }
+
+        return { 0, lastNode, 0.0f };
+    }
+
+    float smoothingCoefficient (float framesPerSecond, float timeMs) noexcept
+    {
+        return std::exp (-1.0f / (framesPerSecond * (timeMs / 1000.0f)));
+    }
+
+    float toDecibels (float linear) noexcept
+    {
+        return 20.0f * std::log10 (std::max (levelFloor, linear));
+    }
+
+    // A NaN or an infinity would leave a bin's smoothed level non-finite for good.
+    float finiteOrZero (float x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0f;
+    }
+}
+
+SpectralDenoiser::SpectralDenoiser()
+{
+    resetFeed();
+}
+
+void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
+{
+    const auto order = fftOrderFor (newSampleRate);
+    const auto size = 1 << order;
+    const auto bins = size / 2 + 1;
+    hopSize = size / hopsPerFrame;
+
+    sampleRate.store (newSampleRate, relaxed);
+    fftSize.store (size, relaxed);
+    numBins.store (bins, relaxed);
+
+    fft = std::make_unique<juce::dsp::FFT> (order);
+    window = makePeriodicHann (size);
+    magnitudeScale = magnitudeNormalisation / (float) size;
+    olaGain = overlapAddGain (window, hopSize);
+
+    binLowNode.resize ((size_t) bins);
+    binHighNode.resize ((size_t) bins);
+    binNodeFraction.resize ((size_t) bins);
+
+    for (int k = 0; k < bins; ++k)
+    {
+        const auto frequency = std::max (1.0f, (float) newSampleRate * (float) k / (float) size);
+        const auto span = nodeSpanFor (frequency);
+        binLowNode[(size_t) k] = span.low;
+        binHighNode[(size_t) k] = span.high;
+        binNodeFraction[(size_t) k] = span.fraction;
+    }
+
+    const auto framesPerSecond = (float) newSampleRate / (float) hopSize;
+    magnitudeSmoothing = smoothingCoefficient (framesPerSecond, magnitudeSmoothingMs);
+    gainAttack = smoothingCoefficient (framesPerSecond, gainAttackMs);
+    gainRelease = smoothingCoefficient (framesPerSecond, gainReleaseMs);
+
+    channels.resize ((size_t) std::max (1, numChannels));
+
+    for (auto& state : channels)
+    {
+        state.inputRing.assign ((size_t) size, 0.0f);
+        state.outputRing.assign ((size_t) size, 0.0f);
+        state.smoothedMagnitude.assign ((size_t) bins, 0.0f);
+        state.binGain.assign ((size_t) bins, 1.0f);
+        state.fftData.assign ((size_t) (2 * size), 0.0f);
+        state.frame.assign ((size_t) size, 0.0f);
+        state.writePos = 0;
+        state.hopCounter = 0;
+    }
+
+    resetFeed();
+    numPublishedBins.store (bins, relaxed);
+}
+
+void SpectralDenoiser::resetFeed() noexcept
+{
+    for (auto& level : spectrumDb)
+        level.store (idleLevelDb, relaxed);
+
+    for (auto& gain : gainDb)
+        gain.store (idleGainDb, relaxed);
+}
+
+void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb) noexcept
+{
+    const auto numChannelsToProcess = std::min ((int) channels.size(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+    const auto ringMask = fftSize.load (relaxed) - 1;   // the frame length is a power of two
+
+    for (int c = 0; c < numChannelsToProcess; ++c)
+    {
+        auto& state = channels[(size_t) c];
+        auto* inputRing = state.inputRing.data();
+        auto* outputRing = state.outputRing.data();
+        auto* samples = buffer.getWritePointer (c);
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            inputRing[state.writePos] = finiteOrZero (samples[j]);
+
+            const auto delayed = outputRing[state.writePos];
+            outputRing[state.writePos] = 0.0f;
+
+            state.writePos = (state.writePos + 1) & ringMask;
+
+            if (++state.hopCounter >= hopSize)
+            {
+                state.hopCounter = 0;
+                processFrame (state, enabled, nodeDb, rangeDb, c == 0);
+            }
+
+            samples[j] = delayed;
+        }
+    }
+}
+
+float SpectralDenoiser::getThresholdDb (int bin, const float* nodeDb) const noexcept
+{
+    const auto low = binLowNode[(size_t) bin];
+    const auto high = binHighNode[(size_t) bin];
+
+    if (low == high)
+        return nodeDb[low];
+
+    return nodeDb[low] + (nodeDb[high] - nodeDb[low]) * binNodeFraction[(size_t) bin];
+}
+
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, const float* nodeDb, float rangeDb, bool publish) noexcept
+{
+    const auto size = fftSize.load (relaxed);
+    const auto bins = numBins.load (relaxed);
+    const auto ringMask = size - 1;
+
+    const auto* inputRing = state.inputRing.data();
+    auto* outputRing = state.outputRing.data();
+    auto* frame = state.frame.data();
+    auto* data = state.fftData.data();
+    auto* smoothedMagnitude = state.smoothedMagnitude.data();
+    auto* binGain = state.binGain.data();
+
+    for (int i = 0; i < size; ++i)
+        frame[i] = inputRing[(state.writePos + i) & ringMask] * window[(size_t) i];
+
+    std::copy (frame, frame + size, data);
+    std::fill (data + size, data + 2 * size, 0.0f);
+    fft->performRealOnlyForwardTransform (data, false);
+
+    for (int k = 0; k < bins; ++k)
+    {
+        auto& re = data[2 * k];
+        auto& im = data[2 * k + 1];
+
+        const auto magnitude = std::sqrt (re * re + im * im) * magnitudeScale;
+        smoothedMagnitude[k] = (1.0f - magnitudeSmoothing) * magnitude + magnitudeSmoothing * smoothedMagnitude[k];
+        const auto levelDb = toDecibels (smoothedMagnitude[k]);
+
+        if (publish)
+            spectrumDb[(size_t) k].store (levelDb, relaxed);
+
+        const auto thresholdDb = getThresholdDb (k, nodeDb);
+        const auto targetDb = enabled && thresholdDb > levelDb ? std::max (levelDb - thresholdDb, -rangeDb)
+                                                               : 0.0f;
+        const auto target = std::pow (10.0f, targetDb / 20.0f);
+
+        const auto coefficient = target > binGain[k] ? gainAttack : gainRelease;
+        binGain[k] = (1.0f - coefficient) * target + coefficient * binGain[k];
+
+        if (publish)
+            gainDb[(size_t) k].store (toDecibels (binGain[k]), relaxed);
+
+        re *= binGain[k];
+        im *= binGain[k];
+    }
+
+    for (int k = bins; k < size; ++k)
+    {
+        data[2 * k] = data[2 * (size - k)];
+        data[2 * k + 1] = -data[2 * (size - k) + 1];
+    }
+
+    fft->performRealOnlyInverseTransform (data);
+
+    for (int i = 0; i < size; ++i)
+        outputRing[(state.writePos + i) & ringMask] += data[i] * olaGain;
+}

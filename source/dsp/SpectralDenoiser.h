@@ -1,0 +1,153 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** Frequencies in Hz of the threshold curve's nodes, node 1 (the lowest) first.
+    They are 100 * 10^(2i/15) rounded to one decimal; the editor places its
+    curve nodes with the same table.
+*/
+inline constexpr std::array<float, 16> nodeFrequencies { 100.0f,  135.9f,  184.7f,  251.2f,
+                                                         341.5f,  464.2f,  631.0f,  857.8f,
+                                                         1166.0f, 1584.9f, 2154.4f, 2928.6f,
+                                                         3981.1f, 5409.9f, 7353.2f, 10000.0f };
+
+/** A short-time Fourier transform noise reducer.
+
+    Every hop (a quarter frame) each channel's last frame is windowed and
+    transformed; each bin whose smoothed level lies below the threshold curve
+    drawn through the 16 nodes is lowered by as many dB as it lies below, never
+    by more than the range; the smoothed bin gains are applied and the frames
+    are resynthesised by overlap-add. The output is the input delayed by
+    exactly `fftSize` samples.
+
+    Threads: `prepare` runs on the host's set-up thread and never overlaps
+    `process`, which runs on the audio thread. The feed (`sampleRate`,
+    `fftSize`, `numBins`, `spectrumDb`, `gainDb`, `numPublishedBins`) may be
+    read from any thread at any time, also while `prepare` runs: the two
+    arrays are allocated once by the constructor and never move, so a reader
+    that reads `numPublishedBins` (or `numBins`) first and then that many
+    entries never indexes past them. A reader may see a mix of two frames, or
+    of the old and new rates across a `prepare`.
+*/
+class SpectralDenoiser
+{
+public:
+    /** The largest frame used: every rate up to 768 kHz gets its natural
+        frame; higher rates are clamped to this one.
+    */
+    static constexpr int maxFftOrder = 11;
+    static constexpr int maxFftSize = 1 << maxFftOrder;
+    static constexpr int maxNumBins = maxFftSize / 2 + 1;
+
+    /** The smallest frame that still has a hop of one sample; rates below
+        about 1334 Hz, whose natural frame would be shorter, get this one.
+    */
+    static constexpr int minFftOrder = 2;
+
+    static constexpr int numNodes = static_cast<int> (nodeFrequencies.size());
+
+    /** What the feed reads while nothing has been analysed yet. */
+    static constexpr float idleLevelDb = -80.0f;
+    static constexpr float idleGainDb = 0.0f;
+
+    SpectralDenoiser();
+
+    /** Sizes and resets everything for the given rate; afterwards `fftSize`
+        is the latency in samples. Allocates; never call it while `process`
+        runs.
+    */
+    void prepare (double newSampleRate, int numChannels);
+
+    /** Denoises the first min(prepared, buffer) channels in place, delaying
+        them by `fftSize` samples; further channels are left untouched. Before
+        the first `prepare` the buffer is left as it is.
+
+        Non-finite input samples are taken as 0, so that one bad sample cannot
+        leave a bin's smoothed level non-finite for good.
+
+        @param enabled  false keeps the transform (delay and feed) running but
+                        lets every bin gain recover to unity
+        @param nodeDb   16 threshold levels in dB, node 1 first
+        @param rangeDb  the largest attenuation in dB (0 or more)
+    */
+    void process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb) noexcept;
+
+    /** The threshold the curve gives at a bin of the prepared frame: linear in
+        dB over log-frequency between nodes, flat below node 1 and above node 16.
+    */
+    float getThresholdDb (int bin, const float* nodeDb) const noexcept;
+
+private:
+    struct ChannelState
+    {
+        std::vector<float> inputRing;
+        std::vector<float> outputRing;
+        std::vector<float> smoothedMagnitude;
+        std::vector<float> binGain;
+        std::vector<float> fftData;
+        std::vector<float> frame;
+
+        /** Where the next input sample goes: the oldest sample of `inputRing`
+            and the next one to be read from `outputRing`.
+        */
+        int writePos = 0;
+        int hopCounter = 0;
+    };
+
+public:
+    //==============================================================================
+    /** The rate given to the last `prepare`; 44100 before the first. */
+    std::atomic<double> sampleRate { 44100.0 };
+
+    /** The frame length N, a power of two, and the latency in samples. */
+    std::atomic<int> fftSize { 128 };
+
+private:
+    int hopSize = 32;
+
+public:
+    /** Bins of the frame, DC to Nyquist: N/2 + 1. Bin k lies at
+        `sampleRate` * k / `fftSize` Hz.
+    */
+    std::atomic<int> numBins { 65 };
+
+private:
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    float magnitudeScale = 1.0f;
+    float olaGain = 1.0f;
+    std::vector<int> binLowNode;
+    std::vector<int> binHighNode;
+    std::vector<float> binNodeFraction;
+    float magnitudeSmoothing = 0.0f;
+    float gainAttack = 0.0f;
+    float gainRelease = 0.0f;
+    std::vector<ChannelState> channels;
+
+public:
+    /** Smoothed input level of channel 0 per bin, in dB (floored at -160).
+        Sized for the largest frame, so that it never moves under a reader.
+    */
+    std::array<std::atomic<float>, maxNumBins> spectrumDb;
+
+    /** Gain applied to channel 0 per bin, in dB (0 or negative). */
+    std::array<std::atomic<float>, maxNumBins> gainDb;
+
+    /** How many leading entries of `spectrumDb` and `gainDb` belong to the
+        prepared frame: 0 until the first `prepare` (nothing is published
+        then), `numBins` afterwards. Entries past it read the idle values.
+    */
+    std::atomic<int> numPublishedBins { 0 };
+
+private:
+    void resetFeed() noexcept;
+    void processFrame (ChannelState& state, bool enabled, const float* nodeDb, float rangeDb, bool publish) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralDenoiser)
+};
