@@ -1,0 +1,188 @@
+// The X11 declarations are needed to install an error handler.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "GLTestHarness.h"
+
+#include <cstdlib>
+
+// The plug-in code is built without modal loops, so MessageManager::runDispatchLoopUntil
+// does not exist in this binary; this is the Linux message pump it would have called.
+namespace juce::detail
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    constexpr int frameTimeoutMs = 20000;
+    constexpr int bytesPerPixel = 4;
+
+    juce::Image readFramebuffer()
+    {
+        using namespace juce::gl;
+
+        GLint viewport[4] {};
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        const auto width = viewport[2];
+        const auto height = viewport[3];
+
+        std::vector<uint8_t> rgba (static_cast<size_t> (width * height * bytesPerPixel));
+        glPixelStorei (GL_PACK_ALIGNMENT, 1);
+        glReadPixels (viewport[0], viewport[1], width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+        juce::Image image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+
+        // GL rows run bottom-up.
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* row = rgba.data() + static_cast<size_t> ((height - 1 - y) * width * bytesPerPixel);
+
+            for (int x = 0; x < width; ++x)
+            {
+                const auto* p = row + x * bytesPerPixel;
+                bitmap.setPixelColour (x, y, juce::Colour (p[0], p[1], p[2]));
+            }
+        }
+
+        return image;
+    }
+
+    // In a plug-in the host owns X error handling. Without a handler Xlib's default one ends the
+    // process on the first error, and a bare Xvfb with no window manager provokes harmless ones
+    // (JUCE asks for window-manager properties that do not exist there).
+    void ignoreXErrors()
+    {
+        juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    }
+
+    void writePng (const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("renderer");
+        folder.createDirectory();
+
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+
+        juce::FileOutputStream stream (file);
+
+        if (stream.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+}
+
+GLTestHarness::GLTestHarness (GLUi& target, int width, int height)
+    : ui (target)
+{
+    ui.onRender = [this] (GLUi& g) { renderFrame (g); };
+    ignoreXErrors();
+
+    window.setSize (width, height);
+    window.addToDesktop (0);
+    window.setVisible (true);
+}
+
+GLTestHarness::~GLTestHarness()
+{
+    ui.detach();
+    window.removeFromDesktop();
+}
+
+bool GLTestHarness::hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+bool GLTestHarness::waitFor (const std::function<bool()>& predicate, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! predicate())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return predicate();
+
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+void GLTestHarness::attach()
+{
+    ui.attachTo (window);
+    waitFor ([this] { return ui.hasStarted(); }, frameTimeoutMs);
+}
+
+void GLTestHarness::detach()
+{
+    ui.detach();
+}
+
+juce::Image GLTestHarness::render (const Scene& scene, const juce::String& name)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        pending = scene;
+        frameDone = false;
+        captured = {};
+    }
+
+    waitFor ([this]
+             {
+                 const std::lock_guard<std::mutex> guard (lock);
+                 return frameDone;
+             },
+             frameTimeoutMs);
+
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (captured.isValid())
+        writePng (captured, name);
+
+    return captured;
+}
+
+int GLTestHarness::framesRendered() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return frames;
+}
+
+void GLTestHarness::renderFrame (GLUi& target)
+{
+    target.beginFrame();
+
+    Scene scene;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        ++frames;
+        scene = pending;
+    }
+
+    if (! scene)
+        return;
+
+    scene (target);
+    target.flushText();
+    auto image = readFramebuffer();
+
+    const std::lock_guard<std::mutex> guard (lock);
+    captured = image;
+    pending = nullptr;
+    frameDone = true;
+}
+
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+juce::Colour clearColour()
+{
+    return juce::Colour::fromFloatRGBA (0.05f, 0.05f, 0.055f, 1.0f);
+}
