@@ -203,6 +203,65 @@ TEST_F (GLRendererTest, KnobShowsItsValueArcForValueOneAndNoneForZero)
     EXPECT_GT (trackColour.getRed(), 150);
 }
 
+TEST_F (GLRendererTest, EveryShapeOperationDrawsAtItsPlaceAndNowhereElse)
+{
+    struct Probe
+    {
+        const char* name;
+        juce::Point<int> inside;
+        juce::Colour expected;
+        int tolerance;
+    };
+
+    const auto grey = juce::Colour (0xff808080);
+    const auto amber = juce::Colour (0xfff59e0b);
+
+    // One operation per cell of a grid; each probe lies where only its own shape draws.
+    const auto image = render ([&] (GLUi& g)
+    {
+        g.fillCircle ({ 60, 60 }, 30, amber);
+        g.fillRoundedRectGradientDir ({ 120, 30, 80, 60 }, 6, juce::Colours::red, juce::Colours::blue, { 1, 1 });
+        g.fillRadialGradientCircle ({ 270, 60 }, 30, juce::Colours::white, juce::Colours::black);
+        g.fillBrushedMetal ({ 320, 30, 100, 60 }, grey, juce::Colours::black, 0.5f);
+        g.fillBevelledRect ({ 440, 30, 100, 60 }, 8, grey, juce::Colours::black, 0.6f, 0.1f);
+        g.drawArc ({ 600, 60 }, 25, 4, -juce::MathConstants<float>::pi, 0, amber);
+        g.drawShadow ({ 660, 30, 60, 60 }, 8, juce::Colours::white, 6, { 0, 0 });
+        g.strokeRoundedRect ({ 740, 30, 80, 60 }, 8, 3, amber);
+
+        g.drawDashedLine ({ 30, 150 }, { 230, 150 }, 10, 10, 4, amber);
+        g.drawPolyline ({ { 260, 170 }, { 300, 130 }, { 340, 170 } }, 4, amber);
+        g.drawPolylineColoured ({ { 370, 150 }, { 430, 150 }, { 490, 150 } }, 6,
+                                { juce::Colours::red, juce::Colours::lime, juce::Colours::blue });
+        g.fillBetween ({ { 520, 120 }, { 620, 120 } }, { { 520, 180 }, { 620, 180 } }, amber);
+        g.fillUnderCurve ({ { 650, 120 }, { 750, 120 } }, 180, juce::Colours::red, juce::Colours::blue);
+    });
+    ASSERT_TRUE (image.isValid());
+
+    for (const auto& probe : { Probe { "circle", { 60, 60 }, amber, solidTolerance },
+                               Probe { "diagonal gradient, mid-way", { 160, 60 }, juce::Colour (0xff800080), 6 },
+                               Probe { "radial gradient centre", { 270, 60 }, juce::Colours::white, 12 },
+                               Probe { "brushed metal centre", { 370, 55 }, grey, 12 },
+                               Probe { "bevelled face centre", { 490, 62 }, grey, 40 },
+                               Probe { "arc top", { 600, 35 }, amber, solidTolerance },
+                               Probe { "shadow core", { 690, 60 }, juce::Colours::white, solidTolerance },
+                               Probe { "outline left edge", { 740, 60 }, amber, solidTolerance },
+                               Probe { "first dash", { 35, 150 }, amber, solidTolerance },
+                               Probe { "polyline apex", { 300, 131 }, amber, 40 },
+                               Probe { "coloured polyline middle", { 430, 150 }, juce::Colours::lime, 16 },
+                               Probe { "band", { 570, 150 }, amber, solidTolerance },
+                               Probe { "under-curve top", { 700, 121 }, juce::Colours::red, 6 },
+                               Probe { "under-curve bottom", { 700, 179 }, juce::Colours::blue, 6 } })
+    {
+        EXPECT_LE (colourDistance (image.getPixelAt (probe.inside.x, probe.inside.y), probe.expected), probe.tolerance)
+            << probe.name << ": " << image.getPixelAt (probe.inside.x, probe.inside.y).toDisplayString (false);
+    }
+
+    // Inside its hole, outside the outline's band, inside the dash gap and below the arc nothing is drawn.
+    EXPECT_LE (colourDistance (image.getPixelAt (780, 60), clearColour()), solidTolerance);
+    EXPECT_LE (colourDistance (image.getPixelAt (45, 150), clearColour()), solidTolerance);
+    EXPECT_LE (colourDistance (image.getPixelAt (600, 85), clearColour()), solidTolerance);
+}
+
 TEST_F (GLRendererTest, TextIsDrawnForLatinAndRegisteredChineseButNotForAnUnregisteredCharacter)
 {
     const juce::Rectangle<int> latinArea { 100, 100, 300, 40 };
