@@ -47,9 +47,6 @@ void QuellorAudioProcessor::setCurrentProgram (int)          {}
 const juce::String QuellorAudioProcessor::getProgramName (int) { return {}; }
 void QuellorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuellorAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuellorAudioProcessor::setStateInformation (const void*, int) {}
-
 bool QuellorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();

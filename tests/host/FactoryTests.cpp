@@ -45,10 +45,10 @@ TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
         EXPECT_EQ (actual.classIdWords(), expected[i].id);
     }
 
-    // The first word is stored little-endian: the processor's ID starts 01 EF CD AB.
-    EXPECT_EQ (record.classes[0].classId[0], 0x01);
-    EXPECT_EQ (record.classes[0].classId[3], 0xAB);
-    EXPECT_EQ (record.classes[0].classId[8], 'M');
+    // Outside Windows the SDK keeps the 16 bytes in plain big-endian order.
+    const std::array<juce::uint8, 16> processorBytes { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
+                                                      'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
+    EXPECT_EQ (record.classes[0].classId, processorBytes);
 }
 
 TEST (Factory, TheBundleCarriesAManifestListingTheSameClasses)

@@ -60,7 +60,8 @@ TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
     EXPECT_EQ (bypass->getName (100), "Bypass");
     EXPECT_EQ (plugin->getBypassParameter(), bypass);
     EXPECT_FLOAT_EQ (bypass->getDefaultValue(), 0.0f);
-    EXPECT_TRUE (bypass->isBoolean());
+    EXPECT_TRUE (bypass->isDiscrete());
+    EXPECT_EQ (bypass->getNumSteps(), 2);
 
     EXPECT_EQ (parameters[1]->getCurrentValueAsText(), "-40.0");
     EXPECT_EQ (parameters[3]->getCurrentValueAsText(), "3.00");

@@ -15,14 +15,20 @@ struct GateModel
     double power = 0.0, gain = 1.0;
     double inputMeter = -80.0, outputMeter = -80.0, lastLevelDb = -160.0;
 
-    static double coefficient (double rate, double ms)    { return std::exp (-1.0 / (rate * ms / 1000.0)); }
+    /** The plug-in keeps its per-block coefficients in single precision, and over
+        a long release that rounding is visible, so the model rounds them the same way.
+    */
+    static double coefficient (double rate, double ms)
+    {
+        return static_cast<float> (std::exp (-1.0 / (rate * ms / 1000.0)));
+    }
 
     /** Processes one block of channels (each a vector of equal length) in place. */
     void process (std::vector<std::vector<double>>& channels)
     {
         const auto numChannels = channels.size();
         const auto numSamples = numChannels > 0 ? channels[0].size() : 0;
-        const auto fall = 20.0 / sampleRate;
+        const auto fall = static_cast<double> (static_cast<float> (20.0 / sampleRate));
         const auto aAttack = coefficient (sampleRate, std::max (0.001, attackMs));
         const auto aRelease = coefficient (sampleRate, std::max (0.001, releaseMs));
         const auto aPower = coefficient (sampleRate, 5.0);

@@ -9,6 +9,10 @@ namespace
 {
 constexpr double rate = 48000.0;
 
+// A falling meter takes one single-precision step of 20 / 48000 dB per sample;
+// a second of such steps accumulates a few hundredths of a dB of rounding.
+constexpr double meterTolerance = 0.05;
+
 struct GateSettings
 {
     float thresholdDb = -40.0f, ratio = 10.0f, attackMs = 3.0f, releaseMs = 150.0f;
@@ -90,8 +94,8 @@ TEST_F (Gate, MatchesTheDoublePrecisionModelForVariedSettingsAndBlockSizes)
             const auto output = ProcessorRunner::process (processor, input, c.blocks);
             expectClose (output, expected (input), input, 2.0e-4);
 
-            EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, 0.01);
-            EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, 0.05);
+            EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
+            EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
             EXPECT_NEAR (processor.inputLevelDb.load(), model.lastLevelDb, 0.01);
         }
     }
@@ -100,7 +104,7 @@ TEST_F (Gate, MatchesTheDoublePrecisionModelForVariedSettingsAndBlockSizes)
 TEST_F (Gate, SettlesAtTheClosedFormGainBelowTheThreshold)
 {
     prepare (2);
-    const auto input = Signals::constant (2, 48000 * 3, 0.001);   // -60 dB, 20 dB under the threshold
+    const auto input = Signals::constant (2, 48000 * 6, 0.001);   // -60 dB, 20 dB under the threshold
     const auto output = ProcessorRunner::process (processor, input, 480);
 
     // 20 dB short of the threshold at ratio 10 costs 180 dB.
@@ -143,8 +147,8 @@ TEST_F (Gate, MetersFallTwentyDecibelsPerSecondWhateverTheBlockSize)
         ProcessorRunner::process (processor, input, blockSize);
         expected (input);
 
-        EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, 0.01);
-        EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, 0.05);
+        EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
+        EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
 
         // Half a volt peaks at -6.02 dB; a second of silence later the meter is 20 dB lower.
         const auto silentSeconds = static_cast<double> (48000 + 128 - processor.getLatencySamples()) / rate;

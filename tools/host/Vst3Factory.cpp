@@ -15,16 +15,6 @@ namespace
         return (juce::uint32 (b[0]) << 24) | (juce::uint32 (b[1]) << 16) | (juce::uint32 (b[2]) << 8) | juce::uint32 (b[3]);
     }
 
-    juce::uint32 littleEndianWord (const juce::uint8* b)
-    {
-        return (juce::uint32 (b[3]) << 24) | (juce::uint32 (b[2]) << 16) | (juce::uint32 (b[1]) << 8) | juce::uint32 (b[0]);
-    }
-
-    juce::uint16 littleEndianHalf (const juce::uint8* b)
-    {
-        return static_cast<juce::uint16> ((b[1] << 8) | b[0]);
-    }
-
     class Module
     {
     public:
@@ -55,12 +45,10 @@ namespace
 
 std::array<juce::uint32, 4> ClassRecord::classIdWords() const
 {
-    // VST3 class IDs are stored in the COM-compatible byte order on every platform.
     const auto* b = classId.data();
-    return { littleEndianWord (b),
-             (juce::uint32 (littleEndianHalf (b + 6)) << 16) | littleEndianHalf (b + 4),
-             bigEndianWord (b + 8),
-             bigEndianWord (b + 12) };
+
+    // Outside Windows the SDK keeps class IDs as four big-endian words.
+    return { bigEndianWord (b), bigEndianWord (b + 4), bigEndianWord (b + 8), bigEndianWord (b + 12) };
 }
 
 Record read (const juce::File& bundle)

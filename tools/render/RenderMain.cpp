@@ -7,6 +7,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace
 {
 struct Levels
@@ -76,18 +78,19 @@ int render (const RenderOptions& options)
             return fail ("unknown parameter ID '" + id + "'");
 
         const auto value = options.parameters[id].getFloatValue();
+        const auto isSwitch = parameter->isBoolean() || (parameter->isDiscrete() && parameter->getNumSteps() == 2);
         const auto minimum = parameter->getText (0.0f, 64).getFloatValue();
         const auto maximum = parameter->getText (1.0f, 64).getFloatValue();
 
-        if (parameter->isBoolean() ? ! (juce::exactlyEqual (value, 0.0f) || juce::exactlyEqual (value, 1.0f))
+        if (isSwitch ? ! (juce::exactlyEqual (value, 0.0f) || juce::exactlyEqual (value, 1.0f))
                                    : (value < minimum || value > maximum))
         {
             return fail ("value " + options.parameters[id] + " is out of range for '" + id + "' ("
-                         + (parameter->isBoolean() ? juce::String ("0 or 1")
+                         + (isSwitch ? juce::String ("0 or 1")
                                                    : juce::String (minimum) + " to " + juce::String (maximum)) + ")");
         }
 
-        if (parameter->isBoolean())
+        if (isSwitch)
             parameter->setValueNotifyingHost (value);
         else
             PluginHost::setPlainValue (*parameter, value);
@@ -103,7 +106,7 @@ int render (const RenderOptions& options)
     for (int c = 0; c < numChannels; ++c)
         original.copyFrom (c, 0, audio, c, 0, inputLength);
 
-    const auto showProgress = length > static_cast<juce::int64> (sampleRate * 10.0);
+    const auto showProgress = isatty (fileno (stderr)) != 0 && length > static_cast<juce::int64> (sampleRate * 10.0);
     PluginHost::process (*plugin, audio, options.blockSize, [showProgress] (double done)
     {
         if (showProgress)
