@@ -7,19 +7,31 @@ QuellorAudioProcessor::QuellorAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    denoiseEnabledValue = parameters.getRawParameterValue (ParameterIds::denoiseEnabled);
     thresholdValue = parameters.getRawParameterValue (ParameterIds::threshold);
     ratioValue     = parameters.getRawParameterValue (ParameterIds::ratio);
     attackValue    = parameters.getRawParameterValue (ParameterIds::attack);
     releaseValue   = parameters.getRawParameterValue (ParameterIds::release);
+
+    for (int n = 1; n <= ParameterIds::numDenoiseNodes; ++n)
+        nodeDbValues[static_cast<size_t> (n - 1)] = parameters.getRawParameterValue (ParameterIds::denoiseNode (n));
+
+    denoiseRangeValue = parameters.getRawParameterValue (ParameterIds::denoiseRange);
 }
 
 QuellorAudioProcessor::~QuellorAudioProcessor() = default;
 
 const juce::String QuellorAudioProcessor::getName() const    { return "Tarvelo"; }
 
-void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int)
+void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
     sampleRate = newSampleRate;
+
+    denoiser.prepare (sampleRate, getTotalNumInputChannels());
+    setLatencySamples (denoiser.fftSize.load());
+
+    bypassDelay.prepare (getTotalNumInputChannels(), getLatencySamples());
+    bypassScratch.setSize (getTotalNumInputChannels(), juce::jmax (1, maximumExpectedSamplesPerBlock));
 
     detectorPower = 0.0f;
     gateGain = 1.0f;
@@ -32,7 +44,32 @@ void QuellorAudioProcessor::releaseResources() {}
 void QuellorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    bypassDelay.listen (buffer);
+    runDenoiser (buffer);
     runGate (buffer);
+}
+
+void QuellorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // The denoiser hears the bypassed audio too (its output is dropped), so that
+    // leaving bypass does not replay the audio it held from before.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), bypassScratch.getNumChannels());
+    const auto chunkLength = bypassScratch.getNumSamples();
+
+    for (int start = 0; start < buffer.getNumSamples() && numChannels > 0; start += chunkLength)
+    {
+        const auto length = juce::jmin (chunkLength, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> chunk (bypassScratch.getArrayOfWritePointers(), numChannels, length);
+
+        for (int c = 0; c < numChannels; ++c)
+            chunk.copyFrom (c, 0, buffer, c, start, length);
+
+        runDenoiser (chunk);
+    }
+
+    bypassDelay.delay (buffer);
 }
 
 double QuellorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }

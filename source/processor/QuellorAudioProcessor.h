@@ -2,7 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+
+#include "dsp/SpectralDenoiser.h"
+#include "processor/BypassDelay.h"
+#include "processor/ParameterIds.h"
 
 
 /** The plug-in's processor: a spectral denoiser followed by a broadband gate
@@ -23,6 +28,12 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Bypassed audio keeps the reported latency, and the denoiser keeps
+        listening, so switching bypass either way stays aligned and continuous.
+    */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -68,11 +79,26 @@ public:
     std::atomic<float> outputMeterDb { -80.0f };
 
 private:
+    std::atomic<float>* denoiseEnabledValue = nullptr;
     std::atomic<float>* thresholdValue = nullptr;
     std::atomic<float>* ratioValue = nullptr;
     std::atomic<float>* attackValue = nullptr;
     std::atomic<float>* releaseValue = nullptr;
 
+public:
+    /** Runs ahead of the gate; the editor reads its published spectrum. */
+    SpectralDenoiser denoiser;
+
+private:
+    std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
+    std::atomic<float>* denoiseRangeValue = nullptr;
+
+    BypassDelay bypassDelay;
+    juce::AudioBuffer<float> bypassScratch;
+
+    void runDenoiser (juce::AudioBuffer<float>& buffer);
+    void putInParameterOrder (juce::XmlElement& xml) const;
+    void keepValuesMissingFrom (juce::ValueTree& state) const;
     void runGate (juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellorAudioProcessor)

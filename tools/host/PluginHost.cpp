@@ -120,6 +120,31 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
+// JUCE's VST3 host wraps the component and controller states in an XML
+// document of its own; the component's part is the plug-in's blob.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock wrapped;
+    plugin.getStateInformation (wrapped);
+    juce::MemoryBlock state;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize())))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            state.fromBase64Encoding (component->getAllSubText());
+
+    return state;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    juce::XmlElement wrapped ("VST3PluginState");
+    wrapped.createNewChildElement ("IComponent")->addTextElement (state.toBase64Encoding());
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (wrapped, data);
+    plugin.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+}
+
 void setPlainValue (juce::AudioProcessorParameter& parameter, float plainValue)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (juce::String (plainValue)));

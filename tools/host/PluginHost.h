@@ -35,6 +35,12 @@ namespace PluginHost
     /** The hosted parameter that the plug-in declares with the ID string id, or null. */
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id);
 
+    /** The plug-in's own component state, as the host stores it in a project. */
+    juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
+
+    /** Hands the plug-in a component state, as a host does when it opens a project. */
+    void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
     /** Sets a hosted parameter to a plain value, converted through the parameter's own text
         parsing so that the plug-in's range, skew and snapping apply.
     */

@@ -1,0 +1,15 @@
+#include "processor/QuellorAudioProcessor.h"
+
+void QuellorAudioProcessor::runDenoiser (juce::AudioBuffer<float>& buffer)
+{
+    const auto enabled = denoiseEnabledValue->load() > 0.5f;
+
+    std::array<float, ParameterIds::numDenoiseNodes> nodeDb;
+
+    for (size_t k = 0; k < nodeDb.size(); ++k)
+        nodeDb[k] = nodeDbValues[k]->load();
+
+    const auto rangeDb = denoiseRangeValue->load();
+
+    denoiser.process (buffer, enabled, nodeDb.data(), rangeDb);
+}
