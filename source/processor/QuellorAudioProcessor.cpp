@@ -76,7 +76,7 @@ double QuellorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
 bool QuellorAudioProcessor::acceptsMidi() const              { return false; }
 bool QuellorAudioProcessor::producesMidi() const             { return false; }
 
-bool QuellorAudioProcessor::hasEditor() const                { return false; }
+bool QuellorAudioProcessor::hasEditor() const                { return true; }
 
 int QuellorAudioProcessor::getNumPrograms()                  { return 1; }
 int QuellorAudioProcessor::getCurrentProgram()               { return 0; }

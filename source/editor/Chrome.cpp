@@ -1,0 +1,200 @@
+#include "editor/Chrome.h"
+
+#include "editor/EditorLayout.h"
+#include "editor/Palette.h"
+#include "editor/QuellorAudioProcessorEditor.h"
+
+namespace
+{
+    constexpr double hertzPerKilohertz = 1000.0;
+    constexpr double millisecondsPerSecond = 1000.0;
+
+    constexpr float lineThickness = 1.0f;
+
+    // Background: brushed metal with a highlight at the top, an engraved rule under the header
+    // and a shade along the bottom edge.
+    constexpr float vignetteAmount = 0.55f;
+    constexpr float topHighlightHeight = 20.0f;
+    constexpr float topHighlightAlpha = 0.36f;
+    constexpr float headerShadeTop = 40.0f;
+    constexpr float headerShadeHeight = 12.0f;
+    constexpr float headerShadeAlpha = 0.17f;
+    constexpr float ruleDarkY = 48.4f;
+    constexpr float ruleLightY = 49.4f;
+    constexpr float ruleDarkAlpha = 0.26f;
+    constexpr float ruleLightAlpha = 0.6f;
+    constexpr float bottomShadeTop = 610.0f;
+    constexpr float bottomShadeHeight = 28.0f;
+    constexpr float bottomShadeAlpha = 0.13f;
+    constexpr float borderInset = 0.5f;
+    constexpr float borderAlpha = 0.35f;
+
+    // Header.
+    constexpr float logoCorner = 7.0f;
+    constexpr float logoShadowAlpha = 0.4f;
+    constexpr float logoShadowBlur = 4.0f;
+    constexpr juce::Point<float> dropOffset { 0.0f, 2.0f };
+    constexpr juce::Point<float> diagonal { 1.0f, 1.0f };
+    constexpr float logoGlossCorner = 4.0f;
+    constexpr float logoGlossAlpha = 0.22f;
+    constexpr float logoRimAlpha = 0.3f;
+    constexpr float waveThickness = 2.0f;
+    constexpr float nameSize = 15.0f;
+    constexpr float namePadding = 6.0f;
+    constexpr float nameLeft = 48.0f;
+
+    // Pill badges.
+    constexpr float badgeShadowAlpha = 0.26f;
+    constexpr float badgeShadowBlur = 3.0f;
+    constexpr juce::Point<float> badgeShadowOffset { 0.0f, 1.0f };
+    const juce::Colour badgeBottom { 0xffe1e0db };
+    constexpr float badgeGlossInset = 3.0f;
+    constexpr float badgeGlossHeight = 0.45f;
+    constexpr float badgeGlossAlpha = 0.55f;
+    constexpr float badgeRimAlpha = 0.2f;
+    constexpr float badgeTextSize = 10.0f;
+
+    // Section frames, titles and the gate display's legend.
+    constexpr float frameCorner = 14.0f;
+    constexpr float frameAlpha = 0.26f;
+    constexpr float frameInset = 1.2f;
+    constexpr float frameInnerCorner = 13.0f;
+    constexpr float frameInnerAlpha = 0.55f;
+    constexpr float titleSize = 12.0f;
+    constexpr float legendSize = 9.0f;
+    constexpr float legendBarCorner = 1.5f;
+    constexpr float legendMistAlpha = 0.5f;
+
+    // The software notice.
+    const juce::Colour noticeBackground { 0xff1b1a17 };
+    const juce::Colour noticeCard { 0xfff2f1ee };
+    constexpr int cardWidth = 620;
+    constexpr int cardHeight = 240;
+    constexpr float cardCorner = 12.0f;
+    constexpr int titleHeight = 70;
+    constexpr float noticeTitleSize = 17.0f;
+    constexpr float noticeBodySize = 12.0f;
+    constexpr int bodyIndent = 40;
+    constexpr int bodyBaseline = 110;
+    constexpr int bodyWidth = 540;
+
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+
+    void drawPillBadge (GLUi& g, const juce::Rectangle<float>& r, const juce::String& text)
+    {
+        const auto k = r.getHeight() / 2.0f;
+        g.drawShadow (r, k, Palette::umber.withAlpha (badgeShadowAlpha), badgeShadowBlur, badgeShadowOffset);
+        g.fillRoundedRectGradient (r, k, Palette::badgeTop, badgeBottom, true);
+        g.fillRoundedRect ({ r.getX() + badgeGlossInset, r.getY(), juce::jmax (r.getWidth() - 2.0f * badgeGlossInset, 0.0f),
+                             juce::jmax (r.getHeight() * badgeGlossHeight, 0.0f) },
+                           k * badgeGlossHeight, Palette::white.withAlpha (badgeGlossAlpha));
+        g.strokeRoundedRect (r, k, lineThickness, Palette::umber.withAlpha (badgeRimAlpha));
+        g.drawText (text, r, juce::Justification::centred, badgeTextSize, Palette::badgeInk, false);
+    }
+
+    void drawSectionFrame (GLUi& g, const juce::Rectangle<float>& r)
+    {
+        g.strokeRoundedRect (r, frameCorner, lineThickness, Palette::umber.withAlpha (frameAlpha));
+        g.strokeRoundedRect ({ r.getX() + frameInset, r.getY() + frameInset, juce::jmax (r.getWidth() - 2.0f * frameInset, 0.0f),
+                               juce::jmax (r.getHeight() - 2.0f * frameInset, 0.0f) },
+                             frameInnerCorner, lineThickness, Palette::white.withAlpha (frameInnerAlpha));
+    }
+}
+
+namespace Chrome
+{
+    juce::String creditLine()
+    {
+        return "Tarvelo 1.0  -  spectral denoiser and gate by Brindlemoor";
+    }
+
+    juce::String sampleRateBadgeText (double sampleRate)
+    {
+        return juce::String (juce::jmax (sampleRate, 0.0) / hertzPerKilohertz, 1) + " kHz";
+    }
+
+    juce::String latencyBadgeText (int latencySamples, double sampleRate)
+    {
+        const auto ms = sampleRate > 0.0 ? static_cast<double> (latencySamples) / sampleRate * millisecondsPerSecond : 0.0;
+        return utf8 ("延迟 ") + juce::String (ms, 1) + " ms";
+    }
+
+    void paintFailureNotice (juce::Graphics& g, juce::Rectangle<int> bounds)
+    {
+        g.fillAll (noticeBackground);
+
+        const auto x = bounds.getX() + (bounds.getWidth() - cardWidth) / 2;
+        const auto y = bounds.getY() + (bounds.getHeight() - cardHeight) / 2;
+
+        g.setColour (noticeCard);
+        g.fillRoundedRectangle (juce::Rectangle<int> (x, y, cardWidth, cardHeight).toFloat(), cardCorner);
+
+        g.setColour (Palette::ink);
+        g.setFont (juce::FontOptions (noticeTitleSize, juce::Font::bold));
+        g.drawText (utf8 ("无法启动 OpenGL 界面"), juce::Rectangle<int> (x, y, cardWidth, titleHeight),
+                    juce::Justification::centredBottom, false);
+
+        g.setColour (Palette::inkMuted);
+        g.setFont (juce::FontOptions (noticeBodySize));
+        g.drawMultiLineText (utf8 ("本插件的界面由 GPU 着色器绘制，需要支持 OpenGL 2.0 的显卡驱动。\n"
+                                   "请更新显卡驱动，或在宿主的首选项里关闭硬件加速后重新载入。"),
+                             x + bodyIndent, y + bodyBaseline, bodyWidth, juce::Justification::horizontallyCentred, 0.0f);
+    }
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::paintBackground (GLUi& g) const
+{
+    const juce::Rectangle<float> canvas { 0.0f, 0.0f, Canvas::width, Canvas::height };
+    const auto clearWhite = Palette::white.withAlpha (0.0f);
+
+    g.fillBrushedMetal (canvas, Palette::paper, Palette::paperShade, vignetteAmount);
+    g.fillRoundedRectGradient (canvas.withHeight (topHighlightHeight), 0.0f, Palette::white.withAlpha (topHighlightAlpha), clearWhite, true);
+    g.fillRoundedRectGradient ({ 0.0f, headerShadeTop, Canvas::width, headerShadeHeight }, 0.0f,
+                               Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (headerShadeAlpha), true);
+    g.drawLine ({ 0.0f, ruleDarkY }, { Canvas::width, ruleDarkY }, lineThickness, Palette::umber.withAlpha (ruleDarkAlpha));
+    g.drawLine ({ 0.0f, ruleLightY }, { Canvas::width, ruleLightY }, lineThickness, Palette::white.withAlpha (ruleLightAlpha));
+    g.fillRoundedRectGradient ({ 0.0f, bottomShadeTop, Canvas::width, bottomShadeHeight }, 0.0f,
+                               Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (bottomShadeAlpha), true);
+    g.strokeRoundedRect (canvas.reduced (borderInset), 0.0f, lineThickness, Palette::umber.withAlpha (borderAlpha));
+}
+
+void QuellorAudioProcessorEditor::paintHeader (GLUi& g) const
+{
+    const auto& logo = EditorLayout::logoBadge;
+    g.drawShadow (logo, logoCorner, Palette::blue.withAlpha (logoShadowAlpha), logoShadowBlur, dropOffset);
+    g.fillRoundedRectGradientDir (logo, logoCorner, Palette::blue, Palette::cyan, diagonal);
+    g.fillRoundedRect ({ 18.5f, 14.0f, 19.0f, 7.0f }, logoGlossCorner, Palette::white.withAlpha (logoGlossAlpha));
+    g.strokeRoundedRect (logo, logoCorner, lineThickness, Palette::white.withAlpha (logoRimAlpha));
+    g.drawPolyline ({ { 21.0f, 24.0f }, { 23.6f, 24.0f }, { 25.6f, 18.0f }, { 28.0f, 30.0f }, { 30.4f, 21.0f }, { 32.0f, 24.0f }, { 35.0f, 24.0f } },
+                    waveThickness, Palette::white);
+
+    const juce::String name ("Tarvelo");
+    const auto nameWidth = g.getTextWidth (name, nameSize, true) + namePadding;
+    EditorDrawing::drawEmbossedText (g, name, { nameLeft, logo.getY(), nameWidth, logo.getHeight() },
+                                     juce::Justification::centredLeft, nameSize, Palette::ink, true);
+
+    const auto rate = static_cast<double> (displaySampleRate.load (relaxed));
+    drawPillBadge (g, EditorLayout::sampleRateBadge, Chrome::sampleRateBadgeText (rate));
+    drawPillBadge (g, EditorLayout::latencyBadge, Chrome::latencyBadgeText (displayLatencySamples.load (relaxed), rate));
+}
+
+void QuellorAudioProcessorEditor::paintSections (GLUi& g) const
+{
+    drawSectionFrame (g, EditorLayout::gateSection);
+    drawSectionFrame (g, EditorLayout::spectralSection);
+
+    EditorDrawing::drawEmbossedText (g, "GATE", { 32.0f, 60.0f, 240.0f, 16.0f }, juce::Justification::centredLeft, titleSize, Palette::ink, true);
+    EditorDrawing::drawEmbossedText (g, "SPECTRAL DENOISE", { 32.0f, 346.0f, 320.0f, 16.0f }, juce::Justification::centredLeft,
+                                     titleSize, Palette::ink, true);
+
+    g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
+    EditorDrawing::drawEmbossedText (g, utf8 ("门限后"), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+                                     legendSize, Palette::inkMuted, false);
+    g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
+    EditorDrawing::drawEmbossedText (g, utf8 ("门限前"), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+                                     legendSize, Palette::inkMuted, false);
+}

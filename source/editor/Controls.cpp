@@ -1,0 +1,129 @@
+#include "editor/Controls.h"
+
+#include "editor/EditorLayout.h"
+#include "editor/Palette.h"
+#include "editor/QuellorAudioProcessorEditor.h"
+
+namespace
+{
+    constexpr float twoDecimalsBelow = 10.0f;
+
+    constexpr float ringRadius = 32.0f;
+    constexpr float ringThickness = 1.5f;
+    constexpr float ringAlpha = 0.35f;
+    constexpr float textHalfWidth = 44.0f;
+    constexpr float labelTop = 31.0f;
+    constexpr float labelHeight = 14.0f;
+    constexpr float labelSize = 10.0f;
+    constexpr float valueTop = 45.0f;
+    constexpr float valueHeight = 16.0f;
+    constexpr float valueSize = 11.0f;
+
+    const auto& switchArea = EditorLayout::denoiseSwitch;
+    const juce::Colour switchLitTop { 0xff6aa6ff };
+    const juce::Colour switchOffTop { 0xffdeddd8 };
+    const juce::Colour switchOffBottom { 0xfff0efeb };
+    constexpr float switchShadowOnAlpha = 0.4f;
+    constexpr float switchShadowOffAlpha = 0.28f;
+    constexpr float switchShadowBlur = 4.0f;
+    constexpr juce::Point<float> switchShadowOffset { 0.0f, 2.0f };
+    constexpr float glossInsetX = 3.0f;
+    constexpr float glossInsetY = 2.0f;
+    constexpr float glossHeight = 0.42f;
+    constexpr float glossOnAlpha = 0.26f;
+    constexpr float glossOffAlpha = 0.5f;
+    constexpr float rimThickness = 1.0f;
+    constexpr float rimOnAlpha = 0.55f;
+    constexpr float rimOffAlpha = 0.22f;
+    constexpr float thumbRadius = 9.0f;
+    constexpr float thumbShadowAlpha = 0.42f;
+    constexpr float thumbShadowBlur = 2.5f;
+    constexpr juce::Point<float> thumbShadowOffset { 0.0f, 1.0f };
+    const juce::Colour thumbEdge { 0xffe4e3de };
+    constexpr float switchLabelInset = 12.0f;
+    constexpr float switchLabelSize = 11.0f;
+
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+
+    juce::String knobLabel (int knob)
+    {
+        switch (knob)
+        {
+            case 0:  return utf8 ("阈值");
+            case 1:  return utf8 ("比例");
+            case 2:  return utf8 ("启动");
+            case 3:  return utf8 ("释放");
+            default: return utf8 ("衰减上限");
+        }
+    }
+}
+
+namespace Controls
+{
+    juce::String formatKnobText (int knob, float value)
+    {
+        switch (knob)
+        {
+            case 0:  return juce::String (value, 1) + " dB";
+            case 1:  return juce::String (value, value < twoDecimalsBelow ? 1 : 0) + " : 1";
+            case 2:  return juce::String (value, value < twoDecimalsBelow ? 2 : 1) + " ms";
+            case 3:  return juce::String (static_cast<int> (value)) + " ms";
+            default: return juce::String (value, 1) + " dB";
+        }
+    }
+}
+
+//==============================================================================
+juce::String QuellorAudioProcessorEditor::formatKnobValue (int knob) const
+{
+    return Controls::formatKnobText (knob, getRealValue (knobParameterId (knob)));
+}
+
+void QuellorAudioProcessorEditor::paintKnob (GLUi& g, int index) const
+{
+    const auto centre = EditorLayout::knobCentres[static_cast<size_t> (index)];
+    const auto active = index == hoverKnob.load (relaxed) || index == dragKnob.load (relaxed);
+
+    if (active)
+        g.strokeRoundedRect ({ centre.x - ringRadius, centre.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius }, ringRadius,
+                             ringThickness, Palette::blue.withAlpha (ringAlpha));
+
+    g.drawKnob (centre, EditorLayout::knobRadius, getNormalisedValue (knobParameterId (index)));
+    EditorDrawing::drawEmbossedText (g, knobLabel (index), { centre.x - textHalfWidth, centre.y + labelTop, 2.0f * textHalfWidth, labelHeight },
+                                     juce::Justification::centred, labelSize, Palette::inkMuted, false);
+    g.drawText (formatKnobValue (index), { centre.x - textHalfWidth, centre.y + valueTop, 2.0f * textHalfWidth, valueHeight },
+                juce::Justification::centred, valueSize, active ? Palette::deepBlue : Palette::ink, true);
+}
+
+void QuellorAudioProcessorEditor::paintDenoiseSwitch (GLUi& g) const
+{
+    const auto on = isDenoiseEnabled();
+    const auto lit = switchHover.load (relaxed) || switchPressed.load (relaxed);
+    const auto k = switchArea.getHeight() / 2.0f;
+
+    g.drawShadow (switchArea, k, on ? Palette::deepBlue.withAlpha (switchShadowOnAlpha) : Palette::umber.withAlpha (switchShadowOffAlpha),
+                  switchShadowBlur, switchShadowOffset);
+
+    if (on)
+        g.fillRoundedRectGradient (switchArea, k, lit ? switchLitTop : Palette::switchOnTop, Palette::deepBlue, true);
+    else
+        g.fillRoundedRectGradient (switchArea, k, switchOffTop, switchOffBottom, true);
+
+    g.fillRoundedRect ({ switchArea.getX() + glossInsetX, switchArea.getY() + glossInsetY, switchArea.getWidth() - 2.0f * glossInsetX,
+                         switchArea.getHeight() * glossHeight },
+                       k * glossHeight, Palette::white.withAlpha (on ? glossOnAlpha : glossOffAlpha));
+    g.strokeRoundedRect (switchArea, k, rimThickness, on ? Palette::deepBlue.withAlpha (rimOnAlpha) : Palette::umber.withAlpha (rimOffAlpha));
+
+    const juce::Point<float> thumb { on ? switchArea.getRight() - k : switchArea.getX() + k, switchArea.getCentreY() };
+    g.drawShadow ({ thumb.x - thumbRadius, thumb.y - thumbRadius, 2.0f * thumbRadius, 2.0f * thumbRadius }, thumbRadius,
+                  Palette::ink.withAlpha (thumbShadowAlpha), thumbShadowBlur, thumbShadowOffset);
+    g.fillRadialGradientCircle (thumb, thumbRadius, Palette::white, thumbEdge);
+
+    g.drawText (utf8 ("启用降噪") + (on ? " ON" : " OFF"),
+                { switchArea.getX() + switchLabelInset, switchArea.getY(), switchArea.getWidth() - switchLabelInset - switchArea.getHeight(),
+                  switchArea.getHeight() },
+                juce::Justification::centredLeft, switchLabelSize, on ? Palette::white : Palette::inkMuted, true);
+}

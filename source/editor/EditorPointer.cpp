@@ -1,0 +1,292 @@
+#include "editor/QuellorAudioProcessorEditor.h"
+
+#include "editor/EditorLayout.h"
+#include "editor/SpectrumDisplay.h"
+
+namespace
+{
+    constexpr float nodePickRadius = 22.0f;
+
+    // Canvas units of pointer travel that sweep a knob's whole range; horizontal travel counts less.
+    constexpr float dragTravel = 240.0f;
+    constexpr float fineDragTravel = 900.0f;
+    constexpr float horizontalDragWeight = 0.35f;
+
+    constexpr float wheelStepPerDelta = 0.08f;
+    constexpr float smallestWheelStep = 0.0001f;
+
+    constexpr float switchOnThreshold = 0.5f;
+
+    bool inside (const juce::Rectangle<float>& r, juce::Point<float> p)
+    {
+        return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
+    }
+}
+
+//==============================================================================
+juce::Point<float> QuellorAudioProcessorEditor::toCanvas (juce::Point<float> position) const
+{
+    const auto s = getDesktopScaleFactor();
+    const auto fit = GLUi::fitCanvas (static_cast<float> (getWidth()) * s, static_cast<float> (getHeight()) * s);
+    return { (position.x * s - fit.offsetX) / fit.scale, (position.y * s - fit.offsetY) / fit.scale };
+}
+
+int QuellorAudioProcessorEditor::knobAt (juce::Point<float> p) const
+{
+    for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+        if (p.getDistanceFrom (EditorLayout::knobCentres[static_cast<size_t> (knob)]) <= EditorLayout::knobHitRadius)
+            return knob;
+
+    return -1;
+}
+
+juce::Point<float> QuellorAudioProcessorEditor::nodePosition (int node) const
+{
+    const auto x = SpectrumDisplay::frequencyToX (nodeFrequencies[static_cast<size_t> (node)]);
+    return { x, SpectrumDisplay::levelToY (getRealValue (nodeParameterId (node))) };
+}
+
+int QuellorAudioProcessorEditor::nodeAt (juce::Point<float> p) const
+{
+    auto nearest = -1;
+    auto nearestDistance = nodePickRadius;
+
+    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+    {
+        const auto distance = p.getDistanceFrom (nodePosition (node));
+
+        if (distance < nearestDistance)
+        {
+            nearest = node;
+            nearestDistance = distance;
+        }
+    }
+
+    return nearest;
+}
+
+float QuellorAudioProcessorEditor::nodeDbFromY (float y)
+{
+    const auto& plot = EditorLayout::curvePlot;
+    const auto t = juce::jlimit (0.0f, 1.0f, (plot.getBottom() - y) / plot.getHeight());
+    return t * EditorLayout::levelSpanDb + EditorLayout::floorDb;
+}
+
+juce::String QuellorAudioProcessorEditor::knobParameterId (int knob)
+{
+    switch (knob)
+    {
+        case 0:  return ParameterIds::threshold;
+        case 1:  return ParameterIds::ratio;
+        case 2:  return ParameterIds::attack;
+        case 3:  return ParameterIds::release;
+        default: return ParameterIds::denoiseRange;
+    }
+}
+
+juce::String QuellorAudioProcessorEditor::nodeParameterId (int node)
+{
+    return ParameterIds::denoiseNode (node + 1);
+}
+
+bool QuellorAudioProcessorEditor::isDenoiseEnabled() const
+{
+    return getRealValue (ParameterIds::denoiseEnabled) > switchOnThreshold;
+}
+
+float QuellorAudioProcessorEditor::getNormalisedValue (const juce::String& id) const
+{
+    if (auto* parameter = processorRef.parameters.getParameter (id))
+        return parameter->getValue();
+
+    return 0.0f;
+}
+
+float QuellorAudioProcessorEditor::getRealValue (const juce::String& id) const
+{
+    if (auto* parameter = processorRef.parameters.getParameter (id))
+        return parameter->convertFrom0to1 (parameter->getValue());
+
+    return 0.0f;
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::beginGesture (const juce::String& id)
+{
+    endGesture();
+
+    if (auto* parameter = processorRef.parameters.getParameter (id))
+    {
+        parameter->beginChangeGesture();
+        gestureParam = parameter;
+    }
+}
+
+void QuellorAudioProcessorEditor::endGesture()
+{
+    if (gestureParam != nullptr)
+    {
+        gestureParam->endChangeGesture();
+        gestureParam = nullptr;
+    }
+}
+
+void QuellorAudioProcessorEditor::setKnobValue (int knob, float normalisedValue)
+{
+    if (auto* parameter = processorRef.parameters.getParameter (knobParameterId (knob)))
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
+}
+
+void QuellorAudioProcessorEditor::setNodeDb (int node, float db)
+{
+    const auto clamped = juce::jlimit (EditorLayout::floorDb, 0.0f, db);
+
+    if (auto* parameter = processorRef.parameters.getParameter (nodeParameterId (node)))
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (clamped - EditorLayout::floorDb) / EditorLayout::levelSpanDb));
+}
+
+void QuellorAudioProcessorEditor::toggleDenoise()
+{
+    endGesture();
+    beginGesture (ParameterIds::denoiseEnabled);
+
+    const auto newValue = isDenoiseEnabled() ? 0.0f : 1.0f;
+
+    if (auto* parameter = processorRef.parameters.getParameter (ParameterIds::denoiseEnabled))
+        parameter->setValueNotifyingHost (newValue);
+
+    endGesture();
+}
+
+void QuellorAudioProcessorEditor::updateCursor()
+{
+    if (dragNode.load (relaxed) >= 0 || hoverNode.load (relaxed) >= 0)
+        setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    else if (hoverKnob.load (relaxed) < 0 && ! switchHover.load (relaxed))
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    else
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
+{
+    const auto p = toCanvas (event.position);
+
+    hoverKnob.store (knobAt (p), relaxed);
+    switchHover.store (inside (EditorLayout::denoiseSwitch, p), relaxed);
+    hoverNode.store (isDenoiseEnabled() && inside (EditorLayout::curvePlot, p) ? nodeAt (p) : -1, relaxed);
+    updateCursor();
+}
+
+void QuellorAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    hoverKnob.store (-1, relaxed);
+    hoverNode.store (-1, relaxed);
+    switchHover.store (false, relaxed);
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    const auto p = toCanvas (event.position);
+
+    if (inside (EditorLayout::denoiseSwitch, p))
+    {
+        switchPressed.store (true, relaxed);
+        return;
+    }
+
+    if (const auto knob = knobAt (p); knob >= 0)
+    {
+        dragKnob.store (knob, relaxed);
+        dragStartValue = getNormalisedValue (knobParameterId (knob));
+        dragStartX = p.x;
+        dragStartY = p.y;
+        beginGesture (knobParameterId (knob));
+        return;
+    }
+
+    if (! isDenoiseEnabled() || ! inside (EditorLayout::curvePlot, p))
+        return;
+
+    if (const auto node = nodeAt (p); node >= 0)
+    {
+        dragNode.store (node, relaxed);
+        beginGesture (nodeParameterId (node));
+        setNodeDb (node, nodeDbFromY (p.y));
+    }
+}
+
+void QuellorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    if (switchPressed.load (relaxed))
+        return;
+
+    const auto p = toCanvas (event.position);
+
+    if (const auto knob = dragKnob.load (relaxed); knob >= 0)
+    {
+        const auto travel = event.mods.isShiftDown() ? fineDragTravel : dragTravel;
+        setKnobValue (knob, dragStartValue + ((p.x - dragStartX) * horizontalDragWeight + (dragStartY - p.y)) / travel);
+    }
+    else if (const auto node = dragNode.load (relaxed); node >= 0)
+    {
+        setNodeDb (node, nodeDbFromY (p.y));
+    }
+}
+
+void QuellorAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (switchPressed.load (relaxed))
+    {
+        switchPressed.store (false, relaxed);
+
+        if (inside (EditorLayout::denoiseSwitch, toCanvas (event.position)))
+            toggleDenoise();
+    }
+
+    if (dragKnob.load (relaxed) >= 0)
+    {
+        dragKnob.store (-1, relaxed);
+        endGesture();
+    }
+
+    if (dragNode.load (relaxed) >= 0)
+    {
+        dragNode.store (-1, relaxed);
+        endGesture();
+    }
+}
+
+void QuellorAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto knob = knobAt (toCanvas (event.position));
+
+    if (knob < 0)
+        return;
+
+    beginGesture (knobParameterId (knob));
+
+    auto* parameter = processorRef.parameters.getParameter (knobParameterId (knob));
+    setKnobValue (knob, parameter != nullptr ? parameter->getDefaultValue() : 0.0f);
+    endGesture();
+}
+
+void QuellorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const auto knob = knobAt (toCanvas (event.position));
+
+    if (knob < 0)
+        return;
+
+    const auto delta = juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaX : wheel.deltaY;
+    const auto step = delta * wheelStepPerDelta;
+
+    if (std::abs (step) < smallestWheelStep)
+        return;
+
+    beginGesture (knobParameterId (knob));
+    setKnobValue (knob, getNormalisedValue (knobParameterId (knob)) + step);
+    endGesture();
+}

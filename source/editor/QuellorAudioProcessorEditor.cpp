@@ -1,0 +1,186 @@
+#include "editor/QuellorAudioProcessorEditor.h"
+
+#include "editor/Chrome.h"
+#include "editor/EditorLayout.h"
+#include "editor/Palette.h"
+
+#include "shaders/ShapeFragment.glsl.h"
+#include "shaders/ShapeVertex.glsl.h"
+#include "shaders/TextFragment.glsl.h"
+#include "shaders/TextVertex.glsl.h"
+
+namespace
+{
+    constexpr int refreshRateHz = 60;
+
+    constexpr float idleLevelDb = -80.0f;
+    constexpr float displayBlend = 0.55f;
+    constexpr float reductionBlend = 0.5f;
+    constexpr float countedGainDb = -0.05f;
+    constexpr float reductionLowHz = 100.0f;
+    constexpr float reductionHighHz = 10000.0f;
+
+    constexpr float footerTextSize = 11.0f;
+
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+
+    /** Every fixed text a painter draws, so that the glyph atlas holds each of their characters. */
+    juce::StringArray glyphTexts()
+    {
+        juce::StringArray texts;
+
+        for (const auto* text : { "Tarvelo", "GATE", "SPECTRAL DENOISE", "门限后", "门限前", "阈值", "阈值", "比例",
+                                  "启动", "释放", "衰减上限", "启用降噪", "衰减量" })
+            texts.add (utf8 (text));
+
+        texts.add (Chrome::creditLine());
+
+        for (const auto* text : { "实时频谱", "降噪阈值(可拖拽)", "衰减量", "降噪后输出", "降噪已关闭",
+                                  "打开右上角开关后生效", "延迟 " })
+            texts.add (utf8 (text));
+
+        return texts;
+    }
+
+    template <typename Array>
+    void fill (Array& values, float value)
+    {
+        for (auto& v : values)
+            v.store (value, std::memory_order_relaxed);
+    }
+}
+
+QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p)
+    : QuellorAudioProcessorEditor (p, GLUi::ProgramSources { ShaderSources::ShapeVertex, ShaderSources::ShapeFragment,
+                                                             ShaderSources::TextVertex, ShaderSources::TextFragment })
+{
+}
+
+QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const GLUi::ProgramSources& programSources)
+    : AudioProcessorEditor (p),
+      processorRef (p),
+      ui (programSources)
+{
+    fill (inputHistoryDb, idleLevelDb);
+    fill (outputHistoryDb, idleLevelDb);
+    fill (displaySpectrumDb, idleLevelDb);
+    fill (displayGainDb, 0.0f);
+    fill (displayBinHz, 0.0f);
+    displaySampleRate.store (static_cast<float> (processorRef.getSampleRate()), relaxed);
+    displayLatencySamples.store (processorRef.getLatencySamples(), relaxed);
+
+    setOpaque (true);
+
+    ui.setGlyphTexts (glyphTexts());
+    ui.onRender = [this] (GLUi& g) { renderEditor (g); };
+    ui.attachTo (*this);
+
+    setSize (EditorLayout::editorWidth, EditorLayout::editorHeight);
+    startTimerHz (refreshRateHz);
+}
+
+QuellorAudioProcessorEditor::~QuellorAudioProcessorEditor()
+{
+    stopTimer();
+
+    // The render thread must be gone before the callback is cleared: it may be calling it right now.
+    ui.detach();
+    ui.onRender = nullptr;
+
+    endGesture();
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::timerCallback()
+{
+    const auto slot = static_cast<size_t> (historyWritePos.load (relaxed));
+    inputHistoryDb[slot].store (processorRef.inputMeterDb.load (relaxed), relaxed);
+    outputHistoryDb[slot].store (processorRef.outputMeterDb.load (relaxed), relaxed);
+    historyWritePos.store (static_cast<int> ((slot + 1) % historyLength), relaxed);
+
+    displayLevelDb.store (processorRef.inputLevelDb.load (relaxed), relaxed);
+    displaySampleRate.store (static_cast<float> (processorRef.getSampleRate()), relaxed);
+    displayLatencySamples.store (processorRef.getLatencySamples(), relaxed);
+
+    refreshSpectrum();
+
+    if (renderingFailed())
+    {
+        ui.enableComponentPainting();
+        repaint();
+    }
+}
+
+void QuellorAudioProcessorEditor::refreshSpectrum()
+{
+    const auto& feed = processorRef.denoiser;
+
+    // numPublishedBins stays 0 until the first prepare, so nothing is read from an unprepared denoiser.
+    const auto n = juce::jmin (feed.numPublishedBins.load(), maxDisplayBins, static_cast<int> (feed.spectrumDb.size()));
+    const auto rate = static_cast<float> (feed.sampleRate.load());
+    const auto fftSize = static_cast<float> (juce::jmax (1, feed.fftSize.load()));
+
+    auto sum = 0.0f;
+    auto count = 0;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        const auto hz = rate * static_cast<float> (k) / fftSize;
+        displayBinHz[i].store (hz, relaxed);
+
+        const auto level = displaySpectrumDb[i].load (relaxed) * displayBlend + feed.spectrumDb[i].load (relaxed) * (1.0f - displayBlend);
+        displaySpectrumDb[i].store (level, relaxed);
+
+        const auto gain = displayGainDb[i].load (relaxed) * displayBlend + feed.gainDb[i].load (relaxed) * (1.0f - displayBlend);
+        displayGainDb[i].store (gain, relaxed);
+
+        if (hz >= reductionLowHz && hz <= reductionHighHz && gain < countedGainDb)
+        {
+            sum += gain;
+            ++count;
+        }
+    }
+
+    displayBinCount.store (n, relaxed);
+
+    const auto mean = count > 0 ? sum / static_cast<float> (count) : 0.0f;
+    displayReductionDb.store (displayReductionDb.load (relaxed) * reductionBlend + mean * (1.0f - reductionBlend), relaxed);
+}
+
+bool QuellorAudioProcessorEditor::renderingFailed() const
+{
+    return ui.hasStarted() && ! ui.isReady();
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (renderingFailed())
+        Chrome::paintFailureNotice (g, getLocalBounds());
+}
+
+void QuellorAudioProcessorEditor::renderEditor (GLUi& g) const
+{
+    g.beginFrame();
+
+    paintBackground (g);
+    paintHeader (g);
+    paintSections (g);
+    paintGateDisplay (g);
+    paintSpectrumDisplay (g);
+
+    for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+        paintKnob (g, knob);
+
+    paintDenoiseSwitch (g);
+    paintReductionMeter (g);
+    g.drawText (Chrome::creditLine(), EditorLayout::footerLine, juce::Justification::centred, footerTextSize,
+                Palette::inkMuted, false);
+
+    g.flushText();
+    framesRendered.fetch_add (1, relaxed);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/QuellorAudioProcessor.h"
+#include "renderer/GLUi.h"
+
+#include <array>
+#include <atomic>
+
+/** The plug-in's fixed 860 x 638 window, drawn entirely through its GLUi.
+
+    Threads: construction, destruction, the timer, the pointer handlers and
+    paint run on the message thread; renderEditor and the painters run on the
+    renderer's GL thread. Everything the painters read from this class is a
+    single 32-bit atomic written whole, so a frame may mix two timer ticks but
+    never sees a torn value; the GL thread never touches the processor's feed.
+*/
+class QuellorAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                          public juce::Timer
+{
+public:
+    explicit QuellorAudioProcessorEditor (QuellorAudioProcessor&);
+
+    /** Builds its renderer from other program sources, so that a test can see what a
+        driver that cannot link them shows. */
+    QuellorAudioProcessorEditor (QuellorAudioProcessor&, const GLUi::ProgramSources& programSources);
+
+    ~QuellorAudioProcessorEditor() override;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** Draws only the notice shown when the renderer started but could not build its programs. */
+    void paint (juce::Graphics&) override;
+
+    /** Copies the processor's meters and spectrum into the display state, 60 times a second. */
+    void timerCallback() override;
+
+    //==============================================================================
+    static constexpr int historyLength = 220;
+    static constexpr int maxDisplayBins = 4096;
+
+    /** Pointer position in the editor's logical pixels to canvas units. */
+    juce::Point<float> toCanvas (juce::Point<float> position) const;
+
+    int knobAt (juce::Point<float> p) const;
+    juce::Point<float> nodePosition (int node) const;
+
+    /** The node nearest to p among those closer than the pick radius; the lower index wins a tie. */
+    int nodeAt (juce::Point<float> p) const;
+
+    static float nodeDbFromY (float y);
+    static juce::String knobParameterId (int knob);
+    static juce::String nodeParameterId (int node);
+
+    bool isDenoiseEnabled() const;
+    float getNormalisedValue (const juce::String& id) const;
+
+    /** The real value of a parameter, 0 when the tree does not know it. */
+    float getRealValue (const juce::String& id) const;
+
+    juce::String formatKnobValue (int knob) const;
+
+    //==============================================================================
+    /** What the timer and the pointer handlers have published for the painters. */
+    int getDisplayBinCount() const noexcept         { return displayBinCount.load (std::memory_order_relaxed); }
+    float getDisplayBinHz (int bin) const noexcept  { return displayBinHz[static_cast<size_t> (bin)].load (std::memory_order_relaxed); }
+    float getDisplayReductionDb() const noexcept    { return displayReductionDb.load (std::memory_order_relaxed); }
+    int getHistoryWritePos() const noexcept         { return historyWritePos.load (std::memory_order_relaxed); }
+    int getHoverKnob() const noexcept               { return hoverKnob.load (std::memory_order_relaxed); }
+    int getHoverNode() const noexcept               { return hoverNode.load (std::memory_order_relaxed); }
+
+    /** How many frames the renderer has completed since the editor opened. */
+    int getFramesRendered() const noexcept          { return framesRendered.load (std::memory_order_relaxed); }
+
+private:
+    template <typename Value, size_t size>
+    using SharedArray = std::array<std::atomic<Value>, size>;
+
+    static constexpr auto relaxed = std::memory_order_relaxed;
+
+    // The frame routine and its painters (GL thread). Each painter group lives in a file of its own.
+    void renderEditor (GLUi&) const;
+    void paintBackground (GLUi&) const;
+    void paintHeader (GLUi&) const;
+    void paintSections (GLUi&) const;
+    void paintGateDisplay (GLUi&) const;
+    void paintReductionMeter (GLUi&) const;
+    void paintSpectrumDisplay (GLUi&) const;
+    void paintKnob (GLUi&, int index) const;
+    void paintDenoiseSwitch (GLUi&) const;
+
+    // Parameter editing (message thread), always inside the one open gesture.
+    void beginGesture (const juce::String& id);
+    void endGesture();
+    void setKnobValue (int knob, float normalisedValue);
+    void setNodeDb (int node, float db);
+    void toggleDenoise();
+    void updateCursor();
+
+    void refreshSpectrum();
+    bool renderingFailed() const;
+
+    QuellorAudioProcessor& processorRef;
+    GLUi ui;
+    juce::RangedAudioParameter* gestureParam = nullptr;
+
+    SharedArray<float, historyLength> inputHistoryDb;
+    SharedArray<float, historyLength> outputHistoryDb;
+    std::atomic<int> historyWritePos { 0 };
+    SharedArray<float, maxDisplayBins> displaySpectrumDb;
+    SharedArray<float, maxDisplayBins> displayGainDb;
+    SharedArray<float, maxDisplayBins> displayBinHz;
+    std::atomic<int> displayBinCount { 0 };
+    std::atomic<float> displayReductionDb { 0.0f };
+    std::atomic<float> displayLevelDb { -80.0f };
+
+    std::atomic<int> hoverKnob { -1 };
+    std::atomic<int> dragKnob { -1 };
+    float dragStartValue = 0.0f;
+    float dragStartX = 0.0f;
+    float dragStartY = 0.0f;
+    std::atomic<int> hoverNode { -1 };
+    std::atomic<int> dragNode { -1 };
+    std::atomic<bool> switchHover { false };
+    std::atomic<bool> switchPressed { false };
+
+    // The processor's rate and latency are plain members it writes while preparing; the header
+    // badges read these copies instead.
+    std::atomic<float> displaySampleRate { 0.0f };
+    std::atomic<int> displayLatencySamples { 0 };
+    mutable std::atomic<int> framesRendered { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellorAudioProcessorEditor)
+};

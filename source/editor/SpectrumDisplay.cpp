@@ -1,0 +1,377 @@
+#include "editor/SpectrumDisplay.h"
+
+#include "editor/EditorLayout.h"
+#include "editor/Palette.h"
+#include "editor/QuellorAudioProcessorEditor.h"
+
+#include <cmath>
+
+namespace
+{
+    const auto& panel = EditorLayout::spectrumDisplay;
+    const auto& plot = EditorLayout::curvePlot;
+
+    constexpr float clipInset = 4.0f;
+    constexpr float labelSize = 9.0f;
+    constexpr float lineThickness = 1.0f;
+
+    constexpr std::array<float, 7> gridFrequencies { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
+    constexpr std::array<int, 5> gridLevels { -80, -60, -40, -20, 0 };
+    constexpr float frequencyLabelHalfWidth = 28.0f;
+    constexpr float axisLabelGap = 2.0f;
+    constexpr float frequencyLabelHeight = 10.0f;
+    constexpr float levelLabelGap = 1.0f;
+    constexpr float levelLabelWidth = 26.0f;
+    constexpr float levelLabelHeight = 9.0f;
+    constexpr float hertzPerKilohertz = 1000.0f;
+
+    // Bins a little outside the axis still shape the curve's ends; they land on the plot's edges.
+    constexpr float lowestDrawnHz = 90.0f;
+    constexpr float highestDrawnHz = 11000.0f;
+    constexpr size_t maxCurvePoints = 280;
+    constexpr int maxSmoothingSteps = 6;
+    constexpr float smoothingSpacingFraction = 3.0f;
+
+    constexpr float spectrumFillTopAlpha = 0.34f;
+    constexpr float spectrumFillBottomAlpha = 0.02f;
+    constexpr float removedBandAlpha = 0.24f;
+    constexpr float glowThickness = 6.0f;
+    constexpr float glowAlpha = 0.14f;
+    constexpr float spectrumThickness = 2.0f;
+    constexpr float outputThickness = 1.4f;
+    constexpr float outputAlpha = 0.8f;
+
+    constexpr float thresholdGlowAlpha = 0.16f;
+    constexpr float thresholdThickness = 1.8f;
+    constexpr float thresholdAlpha = 0.95f;
+
+    constexpr float haloRadius = 12.0f;
+    constexpr float haloAlpha = 0.22f;
+    constexpr float hotNodeRadius = 6.0f;
+    constexpr float nodeRadius = 4.0f;
+    constexpr float nodeRingThickness = 2.0f;
+    constexpr float nodeCentreRadius = 1.6f;
+
+    constexpr float tooltipTextSize = 10.0f;
+    constexpr float tooltipPadding = 18.0f;
+    constexpr float tooltipHeight = 20.0f;
+    constexpr float tooltipMargin = 6.0f;
+    constexpr float tooltipLift = 34.0f;
+    constexpr float tooltipCorner = 5.0f;
+    constexpr float tooltipShadowAlpha = 0.5f;
+    constexpr float tooltipShadowBlur = 5.0f;
+    constexpr juce::Point<float> tooltipShadowOffset { 0.0f, 2.0f };
+    const juce::Colour tooltipFace { 0xff1b222c };
+    constexpr float tooltipFaceAlpha = 0.96f;
+    constexpr float tooltipRimAlpha = 0.85f;
+
+    constexpr float legendRow = 20.0f;
+    constexpr float legendRightMargin = 10.0f;
+    constexpr float swatchWidth = 16.0f;
+    constexpr float swatchToLabel = 21.0f;
+    constexpr float entryGap = 12.0f;
+    constexpr float legendLabelPadding = 4.0f;
+    constexpr float legendLabelHalfHeight = 6.0f;
+    constexpr float legendLabelHeight = 12.0f;
+    constexpr float barHalfHeight = 3.0f;
+    constexpr float barCorner = 2.0f;
+    constexpr float lineSwatchHalfHeight = 1.2f;
+    constexpr float legendSwatchAlpha = 0.85f;
+    constexpr float removedSwatchAlpha = 0.55f;
+    constexpr float legendNodeRadius = 2.6f;
+    constexpr float legendNodeRing = 1.2f;
+
+    const juce::Colour offOverlay { 0xff080b10 };
+    constexpr float offOverlayAlpha = 0.82f;
+    constexpr float panelCorner = 10.0f;
+    constexpr float offTitleSize = 15.0f;
+    constexpr float offTitleHeightFraction = 0.6f;
+    constexpr float offHintTopFraction = 0.56f;
+    constexpr float offHintSize = 10.0f;
+    constexpr float offHintAlpha = 0.75f;
+    constexpr float sheenAlpha = 0.045f;
+
+    float clamp01 (float v)
+    {
+        return juce::jlimit (0.0f, 1.0f, v);
+    }
+
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+}
+
+namespace SpectrumDisplay
+{
+    float frequencyToX (float hz)
+    {
+        const auto low = std::log (EditorLayout::lowestNodeHz);
+        const auto high = std::log (EditorLayout::highestNodeHz);
+        const auto t = (std::log (juce::jmax (hz, EditorLayout::lowestNodeHz)) - low) / (high - low);
+        return plot.getX() + plot.getWidth() * clamp01 (t);
+    }
+
+    float levelToY (float db)
+    {
+        return plot.getBottom() - plot.getHeight() * clamp01 ((db - EditorLayout::floorDb) / EditorLayout::levelSpanDb);
+    }
+
+    Points thinPoints (const Points& points)
+    {
+        const auto n = points.size();
+
+        if (n <= maxCurvePoints)
+            return points;
+
+        const auto step = n / maxCurvePoints;
+        Points kept;
+        kept.reserve (n / step + 1);
+
+        for (size_t i = 0; i < n; i += step)
+            kept.push_back (points[i]);
+
+        kept.push_back (points.back());
+        return kept;
+    }
+
+    Points catmullRomSmooth (const Points& points)
+    {
+        const auto n = points.size();
+
+        if (n < 3)
+            return points;
+
+        const auto spacing = (points.back().x - points.front().x) / static_cast<float> (n - 1) / smoothingSpacingFraction;
+        auto steps = static_cast<int> (std::nearbyint (spacing));
+
+        if (steps <= 1)
+            return points;
+
+        steps = juce::jmin (steps, maxSmoothingSteps);
+
+        Points result;
+        result.reserve (1 + (n - 1) * static_cast<size_t> (steps));
+        result.push_back (points.front());
+
+        for (size_t i = 0; i + 1 < n; ++i)
+        {
+            const auto p0 = points[i > 0 ? i - 1 : 0];
+            const auto p1 = points[i];
+            const auto p2 = points[i + 1];
+            const auto p3 = points[juce::jmin (i + 2, n - 1)];
+
+            for (int j = 1; j <= steps; ++j)
+            {
+                const auto t = static_cast<float> (j) / static_cast<float> (steps);
+                const auto t2 = t * t;
+                const auto t3 = t2 * t;
+                result.push_back ((p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2
+                                   + (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) * 0.5f);
+            }
+        }
+
+        return result;
+    }
+
+    juce::String frequencyText (float hz)
+    {
+        if (hz >= hertzPerKilohertz)
+            return juce::String (hz / hertzPerKilohertz, 1) + " kHz";
+
+        return juce::String (juce::roundToInt (hz)) + " Hz";
+    }
+
+    juce::String tooltipText (float hz, float db)
+    {
+        return frequencyText (hz) + "   " + juce::String (db, 1) + " dB";
+    }
+
+    juce::Rectangle<float> tooltipBox (float nx, float ny, float textWidth)
+    {
+        const auto width = textWidth + tooltipPadding;
+        const auto leftmost = panel.getX() + tooltipMargin;
+        const auto centred = nx - width / 2.0f;
+        const auto x = leftmost > centred ? leftmost : juce::jmin (panel.getRight() - width - tooltipMargin, centred);
+        const auto y = juce::jmax (ny - tooltipLift, panel.getY() + tooltipMargin);
+        return { x, y, width, tooltipHeight };
+    }
+
+    float legendStart (const std::vector<float>& labelWidths)
+    {
+        auto total = 0.0f;
+
+        for (const auto width : labelWidths)
+            total += width + swatchToLabel + entryGap;
+
+        return panel.getRight() - legendRightMargin - total;
+    }
+}
+
+//==============================================================================
+void QuellorAudioProcessorEditor::paintSpectrumDisplay (GLUi& g) const
+{
+    using namespace SpectrumDisplay;
+
+    const auto enabled = isDenoiseEnabled();
+    const auto x0 = plot.getX();
+    const auto w = plot.getWidth();
+    const auto yt = plot.getY();
+    const auto yp = plot.getBottom();
+
+    EditorDrawing::drawDisplayPanel (g, panel);
+    g.pushClip (panel.reduced (clipInset));
+
+    for (const auto hz : gridFrequencies)
+    {
+        const auto x = frequencyToX (hz);
+        g.drawLine ({ x, yt }, { x, yp }, lineThickness, Palette::gridLine);
+        g.drawText (frequencyText (hz), { x - frequencyLabelHalfWidth, yp + axisLabelGap, 2.0f * frequencyLabelHalfWidth, frequencyLabelHeight },
+                    juce::Justification::centred, labelSize, Palette::axisGrey, false);
+    }
+
+    for (const auto db : gridLevels)
+    {
+        const auto y = levelToY (static_cast<float> (db));
+        g.drawLine ({ x0, y }, { x0 + w, y }, lineThickness, Palette::gridLine);
+        g.drawText (juce::String (db), { x0 + axisLabelGap, y + levelLabelGap, levelLabelWidth, levelLabelHeight },
+                    juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+    }
+
+    if (const auto bins = displayBinCount.load (relaxed); bins >= 2)
+    {
+        Points input, output;
+
+        for (int k = 0; k < bins; ++k)
+        {
+            const auto i = static_cast<size_t> (k);
+            const auto hz = displayBinHz[i].load (relaxed);
+
+            if (hz < lowestDrawnHz || hz > highestDrawnHz)
+                continue;
+
+            const auto x = frequencyToX (hz);
+            const auto level = displaySpectrumDb[i].load (relaxed);
+            input.push_back ({ x, levelToY (level) });
+            output.push_back ({ x, levelToY (level + displayGainDb[i].load (relaxed)) });
+        }
+
+        input = thinPoints (input);
+        output = thinPoints (output);
+
+        if (input.size() >= 2)
+        {
+            for (auto* curve : { &input, &output })
+            {
+                curve->insert (curve->begin(), { x0, curve->front().y });
+                curve->push_back ({ x0 + w, curve->back().y });
+            }
+
+            const auto a = catmullRomSmooth (input);
+            const auto b = catmullRomSmooth (output);
+
+            std::vector<juce::Colour> colours;
+            colours.reserve (a.size());
+
+            for (const auto& p : a)
+                colours.push_back (EditorDrawing::spectrumColourAt (clamp01 ((p.x - x0) / w)));
+
+            g.fillUnderCurve (a, yp, Palette::blue.withAlpha (spectrumFillTopAlpha), Palette::blue.withAlpha (spectrumFillBottomAlpha));
+            g.fillBetween (a, b, Palette::rose.withAlpha (removedBandAlpha));
+            g.drawPolyline (a, glowThickness, Palette::cyan.withAlpha (glowAlpha));
+            g.drawPolylineColoured (a, spectrumThickness, colours);
+            g.drawPolyline (b, outputThickness, Palette::slate.withAlpha (outputAlpha));
+        }
+    }
+
+    Points nodes;
+
+    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+        nodes.push_back (nodePosition (node));
+
+    g.drawPolyline (nodes, glowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
+    g.drawPolyline (nodes, thresholdThickness, Palette::amber.withAlpha (thresholdAlpha));
+
+    const auto hovered = hoverNode.load (relaxed);
+    const auto dragged = dragNode.load (relaxed);
+
+    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+    {
+        const auto centre = nodes[static_cast<size_t> (node)];
+        const auto hot = enabled && (node == hovered || node == dragged);
+        const auto r = hot ? hotNodeRadius : nodeRadius;
+
+        if (hot)
+            g.fillCircle (centre, haloRadius, Palette::amber.withAlpha (haloAlpha));
+
+        g.fillCircle (centre, r, Palette::screen);
+        g.strokeRoundedRect ({ centre.x - r, centre.y - r, 2.0f * r, 2.0f * r }, r, nodeRingThickness, Palette::amber);
+
+        if (hot)
+            g.fillCircle (centre, nodeCentreRadius, Palette::amber);
+    }
+
+    if (hovered >= 0 && enabled)
+    {
+        const auto centre = nodes[static_cast<size_t> (hovered)];
+        const auto text = tooltipText (nodeFrequencies[static_cast<size_t> (hovered)], getRealValue (nodeParameterId (hovered)));
+        const auto box = tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
+
+        g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
+        g.fillRoundedRect (box, tooltipCorner, tooltipFace.withAlpha (tooltipFaceAlpha));
+        g.strokeRoundedRect (box, tooltipCorner, lineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+        g.drawText (text, box, juce::Justification::centred, tooltipTextSize, Palette::mist, false);
+    }
+
+    const std::array<juce::String, 4> labels { utf8 ("实时频谱"), utf8 ("降噪阈值(可拖拽)"), utf8 ("衰减量"), utf8 ("降噪后输出") };
+    std::vector<float> widths;
+
+    for (const auto& label : labels)
+        widths.push_back (g.getTextWidth (label, labelSize, false));
+
+    const auto k = panel.getY() + legendRow;
+    auto l = legendStart (widths);
+
+    for (size_t entry = 0; entry < labels.size(); ++entry)
+    {
+        switch (entry)
+        {
+            case 0:
+                g.fillRoundedRectGradient ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner,
+                                           Palette::blue.withAlpha (legendSwatchAlpha), Palette::violet.withAlpha (legendSwatchAlpha), false);
+                break;
+            case 1:
+                g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight, Palette::amber);
+                g.fillCircle ({ l + swatchWidth / 2.0f, k }, legendNodeRadius, Palette::screen);
+                g.strokeRoundedRect ({ l + swatchWidth / 2.0f - legendNodeRadius, k - legendNodeRadius, 2.0f * legendNodeRadius, 2.0f * legendNodeRadius },
+                                     legendNodeRadius, legendNodeRing, Palette::amber);
+                break;
+            case 2:
+                g.fillRoundedRect ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner, Palette::rose.withAlpha (removedSwatchAlpha));
+                break;
+            default:
+                g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight,
+                                   Palette::slate.withAlpha (legendSwatchAlpha));
+                break;
+        }
+
+        g.drawText (labels[entry], { l + swatchToLabel, k - legendLabelHalfHeight, widths[entry] + legendLabelPadding, legendLabelHeight },
+                    juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+        l += widths[entry] + swatchToLabel + entryGap;
+    }
+
+    g.popClip();
+
+    if (! enabled)
+    {
+        const auto h = panel.getHeight();
+        g.fillRoundedRect (panel, panelCorner, offOverlay.withAlpha (offOverlayAlpha));
+        g.drawText (utf8 ("降噪已关闭"), { panel.getX(), panel.getY(), panel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
+                    juce::Justification::centred, offTitleSize, Palette::axisGrey, true);
+        g.drawText (utf8 ("打开右上角开关后生效"),
+                    { panel.getX(), panel.getY() + h * offHintTopFraction, panel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
+                    juce::Justification::centred, offHintSize, Palette::axisGrey.withAlpha (offHintAlpha), false);
+    }
+
+    EditorDrawing::drawDisplaySheen (g, panel, sheenAlpha);
+}

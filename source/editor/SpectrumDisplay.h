@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** The geometry and texts of the spectrum display, apart from the GL calls that draw them. */
+namespace SpectrumDisplay
+{
+    using Points = std::vector<juce::Point<float>>;
+
+    /** Logarithmic axis from 100 Hz at the plot's left edge to 10 kHz at its right; clamped to the plot. */
+    float frequencyToX (float hz);
+
+    /** -80 dB at the plot's bottom, 0 dB at its top; clamped to the plot. */
+    float levelToY (float db);
+
+    /** At most about 280 evenly spaced points of the list, always ending with its last one. */
+    Points thinPoints (const Points& points);
+
+    /** A uniform Catmull-Rom curve through the points, with up to 6 steps per segment
+        (about a third of the mean horizontal spacing); it passes through every point. */
+    Points catmullRomSmooth (const Points& points);
+
+    /** "100 Hz", "185 Hz", "1.2 kHz": one decimal in kHz from 1 kHz up, whole hertz below. */
+    juce::String frequencyText (float hz);
+
+    /** The hovered node's frequency and level, e.g. "1.2 kHz   -60.0 dB". */
+    juce::String tooltipText (float hz, float db);
+
+    /** The tooltip box for a text of the given measured width above the node at (nx, ny), kept inside the panel. */
+    juce::Rectangle<float> tooltipBox (float nx, float ny, float textWidth);
+
+    /** The x at which the first legend swatch starts, for entries whose labels measure these widths. */
+    float legendStart (const std::vector<float>& labelWidths);
+}
