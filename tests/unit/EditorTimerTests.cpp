@@ -1,0 +1,83 @@
+// The editor's 60 Hz refresh: what it copies from the processor's published feed and meters.
+
+#include "EditorTestSupport.h"
+
+using EditorTimer = EditorTest;
+
+TEST_F (EditorTimer, AfterAPrepareAt48kHzItShows65BinsSpaced375Hz)
+{
+    processor.prepareToPlay (48000.0, 512);
+    editor->timerCallback();
+
+    ASSERT_EQ (editor->getDisplayBinCount(), 65);
+
+    for (int k = 0; k < 65; ++k)
+        EXPECT_FLOAT_EQ (editor->getDisplayBinHz (k), 375.0f * static_cast<float> (k)) << "bin " << k;
+}
+
+TEST_F (EditorTimer, BeforeAnyPrepareItReadsNothing)
+{
+    for (int tick = 0; tick < 3; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ (editor->getDisplayBinCount(), 0);
+    EXPECT_FLOAT_EQ (editor->getDisplayBinHz (1), 0.0f);
+    EXPECT_FLOAT_EQ (editor->getDisplayReductionDb(), 0.0f);
+}
+
+TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
+{
+    processor.prepareToPlay (48000.0, 512);
+    auto& gains = processor.denoiser.gainDb;
+
+    // Bins 1 and 2 (375 and 750 Hz) count; DC and bin 27 (10125 Hz) lie outside the band, and
+    // bin 3 smooths to -0.045 dB, above the -0.05 dB that counts as attenuation.
+    for (const auto bin : { 0, 1, 2, 27 })
+        gains[static_cast<size_t> (bin)].store (-6.0f);
+
+    gains[3].store (-0.1f);
+
+    editor->timerCallback();
+    const auto smoothed = -6.0 * 0.45;
+    EXPECT_NEAR (editor->getDisplayReductionDb(), 0.5 * smoothed, 1.0e-5);
+
+    for (auto& gain : gains)
+        gain.store (0.0f);
+
+    // Once every smoothed gain has decayed above -0.05 dB the mean is 0 and the display halves each tick.
+    const auto ticksToDecay = static_cast<int> (std::ceil (std::log (0.05 / -smoothed) / std::log (0.55)));
+
+    for (int tick = 0; tick < ticksToDecay; ++tick)
+        editor->timerCallback();
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        const auto before = editor->getDisplayReductionDb();
+        ASSERT_LT (before, 0.0f);
+        editor->timerCallback();
+        EXPECT_FLOAT_EQ (editor->getDisplayReductionDb(), before * 0.5f);
+    }
+}
+
+TEST_F (EditorTimer, TheHistoryRingWrapsAfter220Ticks)
+{
+    editor->timerCallback();
+    EXPECT_EQ (editor->getHistoryWritePos(), 1);
+
+    for (int tick = 1; tick < 220; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ (editor->getHistoryWritePos(), 0);
+}
+
+TEST_F (EditorTimer, KnobValueTextsFollowTheParameters)
+{
+    EXPECT_EQ (editor->formatKnobValue (0), "-40.0 dB");
+    EXPECT_EQ (editor->formatKnobValue (1), "10 : 1");
+    EXPECT_EQ (editor->formatKnobValue (2), "3.00 ms");
+    EXPECT_EQ (editor->formatKnobValue (3), "150 ms");
+    EXPECT_EQ (editor->formatKnobValue (4), "12.0 dB");
+
+    setRealValue ("attack", 25.0f);
+    EXPECT_EQ (editor->formatKnobValue (2), "25.0 ms");
+}

@@ -1,0 +1,123 @@
+// The editor on a real window under Xvfb: frames from the working renderer, and the
+// software notice when the renderer's programs cannot be linked.
+
+#include <gtest/gtest.h>
+
+#include "GLTestHarness.h"
+#include "editor/QuellorAudioProcessorEditor.h"
+
+void ignoreXErrorsInEditorTests();
+
+namespace
+{
+    constexpr int startTimeoutMs = 20000;
+    const juce::Colour untouched { 0xffff00ff };
+    const juce::Colour noticeBackground { 0xff1b1a17 };
+    const juce::Colour noticeCard { 0xfff2f1ee };
+    const juce::Rectangle<int> titleArea { 120, 199, 620, 70 };
+
+    // Both stages compile, but the fragment stage calls a function nobody defines, so only the link
+    // fails. (A stage that does not compile is left out of the program, and Mesa links what remains.)
+    constexpr const char* vertexShader = "attribute vec2 aPos; void main() { gl_Position = vec4 (aPos, 0.0, 1.0); }";
+    constexpr const char* unlinkableFragmentShader = "vec4 undefinedColour(); void main() { gl_FragColor = undefinedColour(); }";
+
+    juce::Image paintedBy (QuellorAudioProcessorEditor& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (untouched);
+        editor.paint (g);
+        return image;
+    }
+
+    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        auto count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                    ++count;
+
+        return count;
+    }
+
+    bool paintedNothing (QuellorAudioProcessorEditor& editor)
+    {
+        const auto image = paintedBy (editor);
+        return countNear (image, image.getBounds(), untouched, 0) == image.getWidth() * image.getHeight();
+    }
+
+    void writePng (const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("editor");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+
+        if (stream.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    class EditorWindow : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
+            ignoreXErrorsInEditorTests();
+        }
+
+        void show (QuellorAudioProcessorEditor& editor)
+        {
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+        }
+
+        QuellorAudioProcessor processor;
+    };
+}
+
+TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
+    auto* editor = dynamic_cast<QuellorAudioProcessorEditor*> (created.get());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (editor->getWidth(), 860);
+    EXPECT_EQ (editor->getHeight(), 638);
+    EXPECT_FALSE (editor->isResizable());
+
+    EXPECT_TRUE (paintedNothing (*editor)) << "paint drew before the renderer started";
+
+    show (*editor);
+    EXPECT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 3; }, startTimeoutMs));
+    EXPECT_TRUE (paintedNothing (*editor)) << "paint drew although the renderer works";
+
+    processor.editorBeingDeleted (editor);
+}
+
+TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
+{
+    const GLUi::ProgramSources broken { vertexShader, unlinkableFragmentShader, vertexShader, unlinkableFragmentShader };
+    QuellorAudioProcessorEditor editor (processor, broken);
+    show (editor);
+
+    // The editor's own timer notices the failure on its next tick.
+    const auto noticeShown = GLTestHarness::waitFor ([&editor] { return ! paintedNothing (editor); }, startTimeoutMs);
+    ASSERT_TRUE (noticeShown) << "paint never showed the notice";
+    EXPECT_EQ (editor.getFramesRendered(), 0);
+
+    const auto image = paintedBy (editor);
+    writePng (image, "FailureNotice");
+
+    EXPECT_LE (colourDistance (image.getPixelAt (4, 4), noticeBackground), 2);
+    EXPECT_LE (colourDistance (image.getPixelAt (430, 340), noticeCard), 2);
+    EXPECT_LE (colourDistance (image.getPixelAt (125, 220), noticeCard), 2);
+    EXPECT_LE (colourDistance (image.getPixelAt (110, 319), noticeBackground), 2) << "the card is 620 wide, centred";
+
+    // The bold title sits at the bottom of the card's top 70 pixels, in ink.
+    EXPECT_GT (countNear (image, titleArea, juce::Colour (0xff23201a), 40), 150);
+    EXPECT_EQ (countNear (image, titleArea.reduced (20, 0).withHeight (30), juce::Colour (0xff23201a), 40), 0);
+}
