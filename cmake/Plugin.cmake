@@ -44,10 +44,6 @@ target_include_directories (Tarvelo PUBLIC "${CMAKE_SOURCE_DIR}/source" "${TARVE
 
 target_compile_definitions (Tarvelo PUBLIC ${TARVELO_JUCE_DEFINITIONS})
 
-# JUCE's FFT runs on FFTW when it can load libfftw3f.so at run time, which makes
-# the spectral denoiser about twice as fast; without it JUCE uses its own engine.
-target_compile_definitions (Tarvelo PRIVATE JUCE_DSP_USE_SHARED_FFTW=1)
-
 target_link_libraries (Tarvelo
     PRIVATE
         juce::juce_audio_utils
