@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Opens a hosted plug-in's editor on the X desktop and reads back what the screen shows,
+    which is where the plug-in presents its OpenGL frames. Message thread only; needs an
+    X display (run under xvfb-run). */
+namespace EditorWindow
+{
+    /** The plug-in's editor, shown without decorations at the desktop's top-left corner;
+        null when the plug-in has none. Delete it before the plug-in. */
+    std::unique_ptr<juce::AudioProcessorEditor> open (juce::AudioPluginInstance& plugin);
+
+    /** Runs the message loop for a while, so that the plug-in's timer and repaints happen. */
+    void pump (int milliseconds);
+
+    /** The pixels the X server shows inside the component's bounds on the screen. */
+    juce::Image capture (const juce::Component& component);
+
+    /** Writes image as a PNG file, replacing any file there; false if it cannot. */
+    bool writePng (const juce::Image& image, const juce::File& file);
+}
