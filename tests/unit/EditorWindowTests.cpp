@@ -94,8 +94,6 @@ TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
     show (*editor);
     EXPECT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 3; }, startTimeoutMs));
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew although the renderer works";
-
-    processor.editorBeingDeleted (editor);
 }
 
 TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
