@@ -8,6 +8,7 @@
 #include "EditorWindow.h"
 #include "PluginHost.h"
 
+#include <functional>
 #include <random>
 
 namespace
@@ -83,6 +84,27 @@ namespace
         return { juce::roundToInt (50.0 + 524.0 * t), juce::roundToInt (584.0 - 180.0 * 20.0 / 80.0) };
     }
 
+    /** Keeps the signal running until a capture of the editor satisfies shows, or about 20 s have
+        passed; returns the last capture. Frames take a while on a software rasteriser under load. */
+    juce::Image captureOnceShown (SteadySignal& signal, const juce::Component& editor,
+                                  const std::function<bool (const juce::Image&)>& shows)
+    {
+        constexpr int stepMs = 250;
+        constexpr int attempts = 80;
+        juce::Image image;
+
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            signal.run (stepMs);
+            image = EditorWindow::capture (editor);
+
+            if (image.isValid() && shows (image))
+                break;
+        }
+
+        return image;
+    }
+
     juce::File outputFile (const juce::String& name)
     {
         return juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("editor").getChildFile (name + ".png");
@@ -117,10 +139,14 @@ TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
     EXPECT_EQ (editor->getWidth(), 860);
     EXPECT_EQ (editor->getHeight(), 638);
 
+    // The displays fill over a second or two of signal; the switch tells that frames have arrived.
     SteadySignal signal (*plugin);
     signal.run (2000);
 
-    const auto on = EditorWindow::capture (*editor);
+    const auto on = captureOnceShown (signal, *editor, [] (const juce::Image& image)
+    {
+        return distance (image.getPixelAt (switchBody.x, switchBody.y), switchOnAt22) <= 16;
+    });
     ASSERT_TRUE (on.isValid());
     ASSERT_EQ (on.getWidth(), 860);
     EXPECT_TRUE (EditorWindow::writePng (on, outputFile ("HostedEditorDenoiseOn")));
@@ -134,9 +160,11 @@ TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
     auto* denoise = PluginHost::findParameter (*plugin, "denoiseEnabled");
     ASSERT_NE (denoise, nullptr);
     PluginHost::setPlainValue (*denoise, 0.0f);
-    signal.run (500);
 
-    const auto off = EditorWindow::capture (*editor);
+    const auto off = captureOnceShown (signal, *editor, [] (const juce::Image& image)
+    {
+        return distance (image.getPixelAt (switchBody.x, switchBody.y), switchOffAt22) <= 16;
+    });
     ASSERT_TRUE (off.isValid());
     EXPECT_TRUE (EditorWindow::writePng (off, outputFile ("HostedEditorDenoiseOff")));
 
