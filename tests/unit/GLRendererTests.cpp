@@ -351,6 +351,10 @@ TEST (GLRendererWindow, CanvasIsCentredWithItsAspectRatioOnAWiderSurface)
     harness.attach();
     ASSERT_TRUE (ui.isReady());
 
+    // No texts were registered, so the context built the atlas of the fixed characters itself.
+    EXPECT_TRUE (ui.getGlyphAtlas().image.isValid());
+    EXPECT_EQ (ui.getGlyphAtlas().table (0, false).count ('A'), 1u);
+
     const auto image = harness.render ([] (GLUi& g) { g.fillRoundedRect ({ 0, 0, 860, 638 }, 0, juce::Colours::white); },
                                        "CanvasOnWiderSurface");
     ASSERT_TRUE (image.isValid());

@@ -4,6 +4,8 @@
 #include "GLTestHarness.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
 
 // The plug-in code is built without modal loops, so MessageManager::runDispatchLoopUntil
 // does not exist in this binary; this is the Linux message pump it would have called.
@@ -54,6 +56,23 @@ namespace
     void ignoreXErrors()
     {
         juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    }
+
+    // Mesa unloads its driver when JUCE closes the X display at exit, before the leak checker
+    // runs; allocations the driver keeps for the process's life would then show up without
+    // a library name, and the leak suppressions that name Mesa's libraries could not match.
+    void keepOpenGLDriverLoaded()
+    {
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+                         {
+                             const juce::String path (info->dlpi_name);
+
+                             if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
+                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+                             return 0;
+                         },
+                         nullptr);
     }
 
     void writePng (const juce::Image& image, const juce::String& name)
@@ -113,6 +132,7 @@ void GLTestHarness::attach()
 {
     ui.attachTo (window);
     waitFor ([this] { return ui.hasStarted(); }, frameTimeoutMs);
+    keepOpenGLDriverLoaded();
 }
 
 void GLTestHarness::detach()
