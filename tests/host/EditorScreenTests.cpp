@@ -147,6 +147,7 @@ TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
     {
         return distance (image.getPixelAt (switchBody.x, switchBody.y), switchOnAt22) <= 16;
     });
+    EditorWindow::keepOpenGLDriverLoaded();
     ASSERT_TRUE (on.isValid());
     ASSERT_EQ (on.getWidth(), 860);
     EXPECT_TRUE (EditorWindow::writePng (on, outputFile ("HostedEditorDenoiseOn")));

@@ -93,6 +93,7 @@ TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
 
     show (*editor);
     EXPECT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 3; }, startTimeoutMs));
+    GLTestHarness::keepOpenGLDriverLoaded();
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew although the renderer works";
 }
 
@@ -104,6 +105,7 @@ TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
 
     // The editor's own timer notices the failure on its next tick.
     const auto noticeShown = GLTestHarness::waitFor ([&editor] { return ! paintedNothing (editor); }, startTimeoutMs);
+    GLTestHarness::keepOpenGLDriverLoaded();
     ASSERT_TRUE (noticeShown) << "paint never showed the notice";
     EXPECT_EQ (editor.getFramesRendered(), 0);
 

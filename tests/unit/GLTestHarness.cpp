@@ -58,23 +58,6 @@ namespace
         juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
     }
 
-    // Mesa unloads its driver when JUCE closes the X display at exit, before the leak checker
-    // runs; allocations the driver keeps for the process's life would then show up without
-    // a library name, and the leak suppressions that name Mesa's libraries could not match.
-    void keepOpenGLDriverLoaded()
-    {
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
-                         {
-                             const juce::String path (info->dlpi_name);
-
-                             if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
-                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-
-                             return 0;
-                         },
-                         nullptr);
-    }
-
     void writePng (const juce::Image& image, const juce::String& name)
     {
         const auto folder = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("renderer");
@@ -110,6 +93,23 @@ GLTestHarness::~GLTestHarness()
 bool GLTestHarness::hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+// Mesa unloads its driver when JUCE closes the X display at exit, before the leak checker
+// runs; allocations the driver keeps for the process's life would then show up without
+// a library name, and the leak suppressions that name Mesa's libraries could not match.
+void GLTestHarness::keepOpenGLDriverLoaded()
+{
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+                     {
+                         const juce::String path (info->dlpi_name);
+
+                         if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
+                             dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+                         return 0;
+                     },
+                     nullptr);
 }
 
 bool GLTestHarness::waitFor (const std::function<bool()>& predicate, int timeoutMs)

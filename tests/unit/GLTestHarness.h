@@ -19,6 +19,10 @@ public:
 
     static bool hasDisplay();
 
+    /** Once a context has started: keeps Mesa's driver mapped until the process ends, so that the
+        leak checker can name the library behind what the driver keeps for the process's life. */
+    static void keepOpenGLDriverLoaded();
+
     /** Pumps the message loop until predicate holds or the timeout passes; returns the predicate. */
     static bool waitFor (const std::function<bool()>& predicate, int timeoutMs);
 

@@ -3,6 +3,9 @@
 
 #include "EditorWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace
 {
     // Without a window manager JUCE asks for properties that do not exist, which raises harmless
@@ -81,6 +84,20 @@ namespace EditorWindow
 
         ximage->f.destroy_image (ximage);
         return image;
+    }
+
+    void keepOpenGLDriverLoaded()
+    {
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+                         {
+                             const juce::String path (info->dlpi_name);
+
+                             if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
+                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+                             return 0;
+                         },
+                         nullptr);
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)

@@ -17,6 +17,11 @@ namespace EditorWindow
     /** The pixels the X server shows inside the component's bounds on the screen. */
     juce::Image capture (const juce::Component& component);
 
+    /** Once the editor has drawn: keeps Mesa's driver mapped until the process ends. Mesa unloads
+        it when the plug-in closes its X display, before a leak checker runs, which would then
+        report what the driver keeps for the process's life without naming the library. */
+    void keepOpenGLDriverLoaded();
+
     /** Writes image as a PNG file, replacing any file there; false if it cannot. */
     bool writePng (const juce::Image& image, const juce::File& file);
 }
