@@ -22,6 +22,7 @@ target_link_libraries (TarveloHost
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_gui_basics
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
