@@ -132,11 +132,11 @@ void GLUi::openGLContextClosing()
 
 void GLUi::buildPrograms()
 {
-    // Compile errors surface as a failed link, which is all that decides readiness.
-    shapeProgram.addShader (sources.shapeVertex, GL_VERTEX_SHADER);
-    shapeProgram.addShader (sources.shapeFragment, GL_FRAGMENT_SHADER);
-
-    if (! shapeProgram.link())
+    // A stage that fails to compile is left out of the program, and a driver may
+    // still link what remains, so compile results count as much as the link.
+    if (! shapeProgram.addShader (sources.shapeVertex, GL_VERTEX_SHADER)
+        || ! shapeProgram.addShader (sources.shapeFragment, GL_FRAGMENT_SHADER)
+        || ! shapeProgram.link())
         return;
 
     using Uniform = juce::OpenGLShaderProgram::Uniform;
@@ -163,10 +163,9 @@ void GLUi::buildPrograms()
     shape.aB = makeHandle<Attribute> (shapeProgram, "aB");
     shape.aT = makeHandle<Attribute> (shapeProgram, "aT");
 
-    textProgram.addShader (sources.textVertex, GL_VERTEX_SHADER);
-    textProgram.addShader (sources.textFragment, GL_FRAGMENT_SHADER);
-
-    if (! textProgram.link())
+    if (! textProgram.addShader (sources.textVertex, GL_VERTEX_SHADER)
+        || ! textProgram.addShader (sources.textFragment, GL_FRAGMENT_SHADER)
+        || ! textProgram.link())
         return;
 
     text.uView = makeHandle<Uniform> (textProgram, "uView");

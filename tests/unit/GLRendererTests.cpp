@@ -367,26 +367,39 @@ TEST (GLRendererWindow, CanvasIsCentredWithItsAspectRatioOnAWiderSurface)
     EXPECT_LE (colourDistance (image.getPixelAt (932, 300), clearColour()), solidTolerance);
 }
 
-TEST (GLRendererWindow, ProgramThatFailsToLinkLeavesTheRendererStartedButNotReady)
+TEST (GLRendererWindow, ProgramsThatFailToBuildLeaveTheRendererStartedButNotReady)
 {
     ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
+
+    static constexpr const char* vertex = "void main() { gl_Position = vec4 (0.0); }\n";
+    static constexpr const char* fragment = "void main() { gl_FragColor = vec4 (1.0); }\n";
 
     // Compiles, but the declared function has no body anywhere, so only the link fails.
     static constexpr const char* unlinkableFragment = "void missing();\nvoid main() { missing(); gl_FragColor = vec4 (1.0); }\n";
 
-    GLUi ui ({ "void main() { gl_Position = vec4 (0.0); }\n", unlinkableFragment,
-               "void main() { gl_Position = vec4 (0.0); }\n", "void main() { gl_FragColor = vec4 (1.0); }\n" });
-    GLTestHarness harness (ui, canvasWidth, canvasHeight);
-    harness.attach();
+    // Does not compile; a driver may still link the vertex stage alone.
+    static constexpr const char* uncompilableFragment = "void main() { gl_FragColor = vec4 (1.0) }\n";
 
-    ASSERT_TRUE (ui.hasStarted());
-    EXPECT_FALSE (ui.isReady());
+    struct Case { const char* name; GLUi::ProgramSources sources; };
 
-    // No frame reaches the draw callback.
-    GLTestHarness::waitFor ([] { return false; }, 300);
-    EXPECT_EQ (harness.framesRendered(), 0);
+    for (const auto& c : { Case { "shape program fails to link", { vertex, unlinkableFragment, vertex, fragment } },
+                           Case { "shape fragment fails to compile", { vertex, uncompilableFragment, vertex, fragment } },
+                           Case { "text fragment fails to compile", { vertex, fragment, vertex, uncompilableFragment } } })
+    {
+        SCOPED_TRACE (c.name);
+        GLUi ui (c.sources);
+        GLTestHarness harness (ui, canvasWidth, canvasHeight);
+        harness.attach();
 
-    harness.detach();
-    EXPECT_FALSE (ui.hasStarted());
-    EXPECT_FALSE (ui.isReady());
+        ASSERT_TRUE (ui.hasStarted());
+        EXPECT_FALSE (ui.isReady());
+
+        // No frame reaches the draw callback.
+        GLTestHarness::waitFor ([] { return false; }, 300);
+        EXPECT_EQ (harness.framesRendered(), 0);
+
+        harness.detach();
+        EXPECT_FALSE (ui.hasStarted());
+        EXPECT_FALSE (ui.isReady());
+    }
 }
