@@ -1,48 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "support/ExpectedPlugin.h"
 #include "support/GateModel.h"
 #include "support/Signals.h"
-
-namespace
-{
-juce::StringArray expectedIds()
-{
-    juce::StringArray ids { "denoiseEnabled", "threshold", "ratio", "attack", "release" };
-
-    for (int n = 1; n <= 16; ++n)
-        ids.add ("denoiseNode" + juce::String (n) + "Db");
-
-    ids.add ("denoiseRange");
-    return ids;
-}
-
-juce::StringArray expectedNames()
-{
-    juce::StringArray names { "Denoise Enabled", "Threshold", "Ratio", "Attack", "Release" };
-
-    for (int n = 1; n <= 16; ++n)
-        names.add ("Denoise Node " + juce::String (n) + " Db");
-
-    names.add ("Denoise Range");
-    return names;
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
-}
-}
 
 TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
 {
     auto plugin = PluginHost::loadBuilt();
     const auto& parameters = plugin->getParameters();
-    const auto ids = expectedIds();
-    const auto names = expectedNames();
+    const auto ids = ExpectedPlugin::parameterIds();
+    const auto names = ExpectedPlugin::parameterNames();
 
     ASSERT_EQ (parameters.size(), 23);
 
@@ -71,7 +39,6 @@ TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
 
 TEST (HostedPlugin, AcceptsOnlyEqualMonoOrStereoLayoutsAndReportsNoLatencyBeforePreparing)
 {
-    using Set = juce::AudioChannelSet;
     auto plugin = PluginHost::loadBuilt();
 
     EXPECT_EQ (plugin->getName(), "Tarvelo");
@@ -81,15 +48,9 @@ TEST (HostedPlugin, AcceptsOnlyEqualMonoOrStereoLayoutsAndReportsNoLatencyBefore
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
 
-    struct Case { Set input, output; bool accepted; };
-
-    for (const auto& c : { Case { Set::mono(), Set::mono(), true },
-                           Case { Set::stereo(), Set::stereo(), true },
-                           Case { Set::mono(), Set::stereo(), false },
-                           Case { Set::stereo(), Set::mono(), false },
-                           Case { Set::create5point1(), Set::create5point1(), false } })
+    for (const auto& c : ExpectedPlugin::layoutCases())
     {
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layoutOf (c.input, c.output)), c.accepted)
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (c.layout()), c.accepted)
             << c.input.getDescription() << " -> " << c.output.getDescription();
     }
 }

@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "support/ExpectedPlugin.h"
 
 #include <random>
 
 namespace
 {
-juce::StringArray parameterIds()
-{
-    juce::StringArray ids { "denoiseEnabled", "threshold", "ratio", "attack", "release" };
-
-    for (int n = 1; n <= 16; ++n)
-        ids.add ("denoiseNode" + juce::String (n) + "Db");
-
-    ids.add ("denoiseRange");
-    return ids;
-}
-
 /** Plain values, one per parameter, all away from the defaults. */
 std::map<juce::String, float> changedValues()
 {
@@ -33,7 +23,7 @@ std::vector<float> normalisedValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
 
-    for (const auto& id : parameterIds())
+    for (const auto& id : ExpectedPlugin::parameterIds())
         values.push_back (PluginHost::findParameter (plugin, id)->getValue());
 
     return values;
@@ -150,7 +140,7 @@ TEST_F (State, TheBlobIsTheXmlWrapperAroundOneParamPerParameter)
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
     EXPECT_EQ (xml->getNumAttributes(), 0);
 
-    const auto ids = parameterIds();
+    const auto ids = ExpectedPlugin::parameterIds();
     ASSERT_EQ (xml->getNumChildElements(), ids.size());
 
     for (int i = 0; i < ids.size(); ++i)

@@ -1,35 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "processor/QuellorAudioProcessor.h"
-
-namespace
-{
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
-}
-}
+#include "support/ExpectedPlugin.h"
 
 TEST (ProcessorAnswers, AcceptsOnlyEqualMonoOrStereoLayouts)
 {
-    using Set = juce::AudioChannelSet;
     QuellorAudioProcessor processor;
 
-    struct Case { Set input, output; bool accepted; };
-
-    for (const auto& c : { Case { Set::mono(), Set::mono(), true },
-                           Case { Set::stereo(), Set::stereo(), true },
-                           Case { Set::mono(), Set::stereo(), false },
-                           Case { Set::stereo(), Set::mono(), false },
-                           Case { Set::create5point1(), Set::create5point1(), false },
-                           Case { Set::quadraphonic(), Set::quadraphonic(), false },
-                           Case { Set::disabled(), Set::disabled(), false },
-                           Case { Set::disabled(), Set::stereo(), false } })
+    for (const auto& c : ExpectedPlugin::layoutCases())
     {
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layoutOf (c.input, c.output)), c.accepted)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (c.layout()), c.accepted)
             << c.input.getDescription() << " -> " << c.output.getDescription();
     }
 
