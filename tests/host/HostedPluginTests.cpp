@@ -48,8 +48,12 @@ TEST (HostedPlugin, AcceptsOnlyEqualMonoOrStereoLayoutsAndReportsNoLatencyBefore
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
 
+    // A VST3 host cannot ask for a disabled main bus as an arrangement; it deactivates the bus instead.
     for (const auto& c : ExpectedPlugin::layoutCases())
     {
+        if (c.input.isDisabled() || c.output.isDisabled())
+            continue;
+
         EXPECT_EQ (plugin->checkBusesLayoutSupported (c.layout()), c.accepted)
             << c.input.getDescription() << " -> " << c.output.getDescription();
     }
