@@ -48,18 +48,6 @@ namespace
         return countNear (image, image.getBounds(), untouched, 0) == image.getWidth() * image.getHeight();
     }
 
-    void writePng (const juce::Image& image, const juce::String& name)
-    {
-        const auto folder = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("editor");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-
-        if (stream.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
-
     class EditorWindow : public ::testing::Test
     {
     protected:
@@ -110,7 +98,7 @@ TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
     EXPECT_EQ (editor.getFramesRendered(), 0);
 
     const auto image = paintedBy (editor);
-    writePng (image, "FailureNotice");
+    GLTestHarness::writePng (image, "editor", "FailureNotice");
 
     EXPECT_LE (colourDistance (image.getPixelAt (4, 4), noticeBackground), 2);
     EXPECT_LE (colourDistance (image.getPixelAt (430, 340), noticeCard), 2);

@@ -58,19 +58,6 @@ namespace
         juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
     }
 
-    void writePng (const juce::Image& image, const juce::String& name)
-    {
-        const auto folder = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("renderer");
-        folder.createDirectory();
-
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-
-        juce::FileOutputStream stream (file);
-
-        if (stream.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
 }
 
 GLTestHarness::GLTestHarness (GLUi& target, int width, int height)
@@ -110,6 +97,20 @@ void GLTestHarness::keepOpenGLDriverLoaded()
                          return 0;
                      },
                      nullptr);
+}
+
+void GLTestHarness::writePng (const juce::Image& image, const juce::String& folder, const juce::String& name)
+{
+    const auto directory = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile (folder);
+    directory.createDirectory();
+
+    const auto file = directory.getChildFile (name + ".png");
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
 bool GLTestHarness::waitFor (const std::function<bool()>& predicate, int timeoutMs)
@@ -159,7 +160,7 @@ juce::Image GLTestHarness::render (const Scene& scene, const juce::String& name)
     const std::lock_guard<std::mutex> guard (lock);
 
     if (captured.isValid())
-        writePng (captured, name);
+        writePng (captured, "renderer", name);
 
     return captured;
 }

@@ -26,6 +26,9 @@ public:
     /** Pumps the message loop until predicate holds or the timeout passes; returns the predicate. */
     static bool waitFor (const std::function<bool()>& predicate, int timeoutMs);
 
+    /** Writes the image as <test output>/<folder>/<name>.png, for a person to look at. */
+    static void writePng (const juce::Image& image, const juce::String& folder, const juce::String& name);
+
     void attach();
     void detach();
 
