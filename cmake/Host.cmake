@@ -6,7 +6,9 @@ add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.h"
     "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.h")
+    "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.h"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.h")
 
 target_compile_definitions (TarveloHost
     PUBLIC
@@ -31,6 +33,7 @@ target_link_libraries (TarveloHost
 target_include_directories (TarveloHost INTERFACE
     $<TARGET_PROPERTY:TarveloHost,INCLUDE_DIRECTORIES>
     "${CMAKE_SOURCE_DIR}/tools/host"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot"
     "${TARVELO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions (TarveloHost INTERFACE $<TARGET_PROPERTY:TarveloHost,COMPILE_DEFINITIONS>)
 set_target_properties (TarveloHost PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
