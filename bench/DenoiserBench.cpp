@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "dsp/SpectralDenoiser.h"
 
 #include <array>
@@ -27,15 +28,6 @@ namespace
         return curve;
     }
 
-    void addCounters (benchmark::State& state, int samplesPerChannel, int numChannels, double sampleRate)
-    {
-        using Counter = benchmark::Counter;
-        const auto channelSamples = (double) samplesPerChannel * numChannels;
-
-        state.counters["per_sample"] = Counter (channelSamples, Counter::kIsIterationInvariantRate | Counter::kInvert);
-        state.counters["realtime_factor"] = Counter ((double) samplesPerChannel / sampleRate, Counter::kIsIterationInvariantRate);
-    }
-
     // Arguments: sample rate, channels, block size. Each block is refilled
     // from a stretch of noise, as a host hands over fresh input.
     void denoiseBlocks (benchmark::State& state)
@@ -47,12 +39,7 @@ namespace
         SpectralDenoiser denoiser;
         denoiser.prepare (sampleRate, numChannels);
 
-        juce::Random random (1);
-        juce::AudioBuffer<float> source (numChannels, blockSize * sourceBlocks);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < source.getNumSamples(); ++i)
-                source.setSample (c, i, noiseAmplitude * (2.0f * random.nextFloat() - 1.0f));
+        const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
 
         juce::AudioBuffer<float> block (numChannels, blockSize);
         const auto curve = benchCurve();
@@ -69,7 +56,7 @@ namespace
             next = (next + 1) % sourceBlocks;
         }
 
-        addCounters (state, blockSize, numChannels, sampleRate);
+        BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
     }
 
     // One forward and one inverse real transform, as each frame needs; shows

@@ -1,11 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "processor/QuellorAudioProcessor.h"
 
 // Cost of a whole processor block (denoiser and gate) on the audio thread.
-//   per_sample       CPU time per sample of one channel
-//   realtime_factor  seconds of audio processed (all channels at once) per
-//                    second of CPU, printed as a rate
 namespace
 {
     constexpr double minTimeSeconds = 0.1;
@@ -37,12 +35,7 @@ namespace
 
         setPlain (processor, "denoiseRange", 24.0f);
 
-        juce::Random random (1);
-        juce::AudioBuffer<float> source (numChannels, blockSize * sourceBlocks);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < source.getNumSamples(); ++i)
-                source.setSample (c, i, noiseAmplitude * (2.0f * random.nextFloat() - 1.0f));
+        const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
 
         juce::AudioBuffer<float> block (numChannels, blockSize);
         juce::MidiBuffer midi;
@@ -58,9 +51,7 @@ namespace
             next = (next + 1) % sourceBlocks;
         }
 
-        using Counter = benchmark::Counter;
-        state.counters["per_sample"] = Counter ((double) blockSize * numChannels, Counter::kIsIterationInvariantRate | Counter::kInvert);
-        state.counters["realtime_factor"] = Counter ((double) blockSize / sampleRate, Counter::kIsIterationInvariantRate);
+        BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
     }
 }
 
