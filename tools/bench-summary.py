@@ -22,7 +22,12 @@ def main(paths):
                 continue
             time_unit = run.get("time_unit", "ns")
             to_seconds = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[time_unit]
-            figures = [f"cpu {describe(run['cpu_time'] * to_seconds, 's')}"]
+            if "manual_time" in run["name"]:
+                # Timed by the benchmark itself (on another thread), so the CPU time of the
+                # benchmark's own thread says nothing.
+                figures = [f"time {describe(run['real_time'] * to_seconds, 's')}"]
+            else:
+                figures = [f"cpu {describe(run['cpu_time'] * to_seconds, 's')}"]
             for key, value in sorted(run.items()):
                 if key in ("per_sample", "per_round_trip", "per_frame"):
                     figures.append(f"{key.replace('_', ' ')} {describe(value, 's')}")
