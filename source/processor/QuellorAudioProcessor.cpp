@@ -35,8 +35,8 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
     detectorPower = 0.0f;
     gateGain = 1.0f;
-    inputMeterState = -80.0f;
-    outputMeterState = -80.0f;
+    inputMeterState = meterRestDb;
+    outputMeterState = meterRestDb;
 }
 
 void QuellorAudioProcessor::releaseResources() {}

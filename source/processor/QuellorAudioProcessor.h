@@ -55,6 +55,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Where the meters start and what they read before any audio: the lowest level the editor shows. */
+    static constexpr float meterRestDb = -80.0f;
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
@@ -64,19 +67,19 @@ private:
 
 public:
     /** Published once per block for the editor, in dB. */
-    std::atomic<float> inputLevelDb { -80.0f };
+    std::atomic<float> inputLevelDb { meterRestDb };
 
 private:
-    float inputMeterState = -80.0f;
+    float inputMeterState = meterRestDb;
 
 public:
-    std::atomic<float> inputMeterDb { -80.0f };
+    std::atomic<float> inputMeterDb { meterRestDb };
 
 private:
-    float outputMeterState = -80.0f;
+    float outputMeterState = meterRestDb;
 
 public:
-    std::atomic<float> outputMeterDb { -80.0f };
+    std::atomic<float> outputMeterDb { meterRestDb };
 
 private:
     std::atomic<float>* denoiseEnabledValue = nullptr;
