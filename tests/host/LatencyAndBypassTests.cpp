@@ -9,11 +9,7 @@ void setPlain (juce::AudioPluginInstance& plugin, const char* id, float value)
 {
     auto* parameter = PluginHost::findParameter (plugin, id);
     ASSERT_NE (parameter, nullptr) << id;
-
-    if (parameter->getNumSteps() == 2)
-        parameter->setValueNotifyingHost (value);
-    else
-        PluginHost::setPlainValue (*parameter, value);
+    PluginHost::setPlainValue (*parameter, value);
 }
 
 juce::AudioBuffer<float> toBuffer (const Signals::Channels& channels)

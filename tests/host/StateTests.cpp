@@ -43,14 +43,7 @@ void settle (juce::AudioPluginInstance& plugin)
 void setChangedValues (juce::AudioPluginInstance& plugin)
 {
     for (const auto& [id, value] : changedValues())
-    {
-        auto* parameter = PluginHost::findParameter (plugin, id);
-
-        if (parameter->getNumSteps() == 2)
-            parameter->setValueNotifyingHost (value);
-        else
-            PluginHost::setPlainValue (*parameter, value);
-    }
+        PluginHost::setPlainValue (*PluginHost::findParameter (plugin, id), value);
 
     settle (plugin);
 }

@@ -6,8 +6,6 @@
 #include "GLTestHarness.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
-void ignoreXErrorsInEditorTests();
-
 namespace
 {
     constexpr int startTimeoutMs = 20000;
@@ -54,7 +52,7 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
-            ignoreXErrorsInEditorTests();
+            GLTestHarness::ignoreXErrors();
         }
 
         void show (QuellorAudioProcessorEditor& editor)

@@ -50,13 +50,6 @@ namespace
         return image;
     }
 
-    // In a plug-in the host owns X error handling. Without a handler Xlib's default one ends the
-    // process on the first error, and a bare Xvfb with no window manager provokes harmless ones
-    // (JUCE asks for window-manager properties that do not exist there).
-    void ignoreXErrors()
-    {
-        juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-    }
 
 }
 
@@ -85,6 +78,14 @@ bool GLTestHarness::hasDisplay()
 // Mesa unloads its driver when JUCE closes the X display at exit, before the leak checker
 // runs; allocations the driver keeps for the process's life would then show up without
 // a library name, and the leak suppressions that name Mesa's libraries could not match.
+// In a plug-in the host owns X error handling. Without a handler Xlib's default one ends the
+// process on the first error, and a bare Xvfb with no window manager provokes harmless ones
+// (JUCE asks for window-manager properties that do not exist there).
+void GLTestHarness::ignoreXErrors()
+{
+    juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+}
+
 void GLTestHarness::keepOpenGLDriverLoaded()
 {
     dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)

@@ -19,6 +19,9 @@ public:
 
     static bool hasDisplay();
 
+    /** Keeps Xlib from ending the process on the harmless errors a bare Xvfb provokes. */
+    static void ignoreXErrors();
+
     /** Once a context has started: keeps Mesa's driver mapped until the process ends, so that the
         leak checker can name the library behind what the driver keeps for the process's life. */
     static void keepOpenGLDriverLoaded();

@@ -145,8 +145,53 @@ void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlo
     plugin.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
 }
 
+namespace
+{
+    bool isSwitch (const juce::AudioProcessorParameter& parameter)
+    {
+        return parameter.isBoolean() || (parameter.isDiscrete() && parameter.getNumSteps() == 2);
+    }
+}
+
 void setPlainValue (juce::AudioProcessorParameter& parameter, float plainValue)
 {
-    parameter.setValueNotifyingHost (parameter.getValueForText (juce::String (plainValue)));
+    parameter.setValueNotifyingHost (isSwitch (parameter) ? (plainValue > 0.5f ? 1.0f : 0.0f)
+                                                          : parameter.getValueForText (juce::String (plainValue)));
+}
+
+bool setPlainValues (juce::AudioPluginInstance& plugin, const juce::StringPairArray& values, juce::String& error)
+{
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> checked;
+
+    for (const auto& id : values.getAllKeys())
+    {
+        auto* parameter = findParameter (plugin, id);
+
+        if (parameter == nullptr)
+        {
+            error = "unknown parameter ID '" + id + "'";
+            return false;
+        }
+
+        const auto value = values[id].getFloatValue();
+        const auto minimum = parameter->getText (0.0f, 64).getFloatValue();
+        const auto maximum = parameter->getText (1.0f, 64).getFloatValue();
+        const auto inRange = isSwitch (*parameter) ? (juce::exactlyEqual (value, 0.0f) || juce::exactlyEqual (value, 1.0f))
+                                                   : (value >= minimum && value <= maximum);
+
+        if (! inRange)
+        {
+            error = "value " + values[id] + " is out of range for '" + id + "' ("
+                  + (isSwitch (*parameter) ? juce::String ("0 or 1") : juce::String (minimum) + " to " + juce::String (maximum)) + ")";
+            return false;
+        }
+
+        checked.emplace_back (parameter, value);
+    }
+
+    for (const auto& [parameter, value] : checked)
+        setPlainValue (*parameter, value);
+
+    return true;
 }
 }

@@ -41,8 +41,15 @@ namespace PluginHost
     /** Hands the plug-in a component state, as a host does when it opens a project. */
     void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
-    /** Sets a hosted parameter to a plain value, converted through the parameter's own text
-        parsing so that the plug-in's range, skew and snapping apply.
+    /** Sets a hosted parameter to a plain value: a switch takes 0 or 1, any other parameter
+        is converted through its own text parsing so that the plug-in's range, skew and
+        snapping apply.
     */
     void setPlainValue (juce::AudioProcessorParameter& parameter, float plainValue);
+
+    /** Sets every parameter named in values (parameter ID -> plain value as text). Checks them
+        all first: on an unknown ID or a value outside the parameter's range nothing is set,
+        and error says why in one line.
+    */
+    bool setPlainValues (juce::AudioPluginInstance& plugin, const juce::StringPairArray& values, juce::String& error);
 }

@@ -70,31 +70,8 @@ int render (const RenderOptions& options)
         return fail ("the plug-in refuses a layout of " + juce::String (numChannels)
                      + " channels (it takes mono or stereo)");
 
-    for (const auto& id : options.parameters.getAllKeys())
-    {
-        auto* parameter = PluginHost::findParameter (*plugin, id);
-
-        if (parameter == nullptr)
-            return fail ("unknown parameter ID '" + id + "'");
-
-        const auto value = options.parameters[id].getFloatValue();
-        const auto isSwitch = parameter->isBoolean() || (parameter->isDiscrete() && parameter->getNumSteps() == 2);
-        const auto minimum = parameter->getText (0.0f, 64).getFloatValue();
-        const auto maximum = parameter->getText (1.0f, 64).getFloatValue();
-
-        if (isSwitch ? ! (juce::exactlyEqual (value, 0.0f) || juce::exactlyEqual (value, 1.0f))
-                                   : (value < minimum || value > maximum))
-        {
-            return fail ("value " + options.parameters[id] + " is out of range for '" + id + "' ("
-                         + (isSwitch ? juce::String ("0 or 1")
-                                                   : juce::String (minimum) + " to " + juce::String (maximum)) + ")");
-        }
-
-        if (isSwitch)
-            parameter->setValueNotifyingHost (value);
-        else
-            PluginHost::setPlainValue (*parameter, value);
-    }
+    if (! PluginHost::setPlainValues (*plugin, options.parameters, error))
+        return fail (error);
 
     const auto latency = plugin->getLatencySamples();
     const auto inputLength = static_cast<int> (length);

@@ -94,15 +94,8 @@ namespace
         if (plugin == nullptr)
             return fail (error);
 
-        for (const auto& id : options.parameters.getAllKeys())
-        {
-            auto* parameter = PluginHost::findParameter (*plugin, id);
-
-            if (parameter == nullptr)
-                return fail ("unknown parameter ID '" + id + "'");
-
-            PluginHost::setPlainValue (*parameter, options.parameters[id].getFloatValue());
-        }
+        if (! PluginHost::setPlainValues (*plugin, options.parameters, error))
+            return fail (error);
 
         if (! PluginHost::prepare (*plugin, numChannels, sampleRate, blockSize))
             return fail ("the plug-in refused " + juce::String (numChannels) + " channels");
