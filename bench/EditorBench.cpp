@@ -27,6 +27,7 @@ namespace
 
 #include <benchmark/benchmark.h>
 
+#include "MessagePump.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -34,13 +35,6 @@ namespace
 #include <chrono>
 #include <numeric>
 #include <thread>
-
-// The plug-in code is built without modal loops, so this is the message pump that
-// MessageManager::runDispatchLoopUntil would have called.
-namespace juce::detail
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -101,7 +95,7 @@ namespace
             }
 
             // Sleeping rather than spinning leaves the cores to the software rasteriser.
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            if (! MessagePump::dispatchOne())
                 std::this_thread::sleep_for (idleWait);
         }
 

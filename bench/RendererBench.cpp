@@ -7,18 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "MessagePump.h"
 #include "renderer/GLUi.h"
 
 #include <chrono>
 #include <cmath>
 #include <mutex>
-
-// The plug-in code is built without modal loops, so this is the message pump that
-// MessageManager::runDispatchLoopUntil would have called.
-namespace juce::detail
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -41,18 +35,7 @@ namespace
 
     bool pumpMessagesUntil (const std::function<bool()>& done)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (frameTimeoutMs);
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
+        return MessagePump::runUntil (done, frameTimeoutMs);
     }
 
     /** Roughly what the editor draws every frame: chrome, five knobs, two plots with

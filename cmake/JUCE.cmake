@@ -14,18 +14,69 @@ endif()
 include ("${TARVELO_JUCE_DIR}/cmake/JUCEModuleSupport.cmake")
 include ("${TARVELO_JUCE_DIR}/cmake/JUCEUtils.cmake")
 
-foreach (module IN ITEMS juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
-                         juce_gui_extra juce_audio_basics juce_audio_devices juce_audio_formats
-                         juce_audio_processors juce_audio_utils juce_audio_plugin_client juce_dsp
-                         juce_opengl)
+set (TARVELO_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+                          juce_gui_extra juce_audio_basics juce_audio_devices juce_audio_formats
+                          juce_audio_processors juce_audio_utils juce_dsp juce_opengl)
+
+foreach (module IN LISTS TARVELO_JUCE_MODULES ITEMS juce_audio_plugin_client)
     juce_add_module ("${TARVELO_JUCE_DIR}/modules/${module}" ALIAS_NAMESPACE juce)
 endforeach()
 
-# Debian's JUCE comes without the bundled FLAC and Vorbis sources.
-set (TARVELO_JUCE_DEFINITIONS
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+# JUCE's module targets carry their sources to every target that links them, so
+# a plug-in, a host library and each test program would each compile JUCE again.
+# Instead the modules are compiled once, into TarveloJuce, and everything else
+# links that library and gets JUCE's headers and settings from it.
+#
+# One set of settings serves the plug-in and the project's own VST3 host:
+# Debian's JUCE comes without the bundled FLAC and Vorbis sources, and VST3
+# hosting is on (the plug-in's VST3 client then takes the SDK's definitions from
+# the hosting code instead of compiling its own).
+add_library (TarveloJuce STATIC)
+
+target_compile_definitions (TarveloJuce
+    PUBLIC
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_PLUGINHOST_LV2=0
+        JUCE_PLUGINHOST_ARA=0)
+
+target_link_libraries (TarveloJuce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::juce_opengl
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        juce::juce_recommended_warning_flags
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# The ARA and LV2-library units compile to nothing with the settings above.
+get_target_property (processorSources juce_audio_processors INTERFACE_SOURCES)
+list (FILTER processorSources EXCLUDE REGEX "juce_audio_processors_(ara|lv2_libs)\\.cpp$")
+set_property (TARGET juce_audio_processors PROPERTY INTERFACE_SOURCES "${processorSources}")
+
+# Consumers get JUCE's headers, module definitions and settings, not its sources.
+target_include_directories (TarveloJuce INTERFACE $<TARGET_PROPERTY:TarveloJuce,INCLUDE_DIRECTORIES>)
+target_compile_definitions (TarveloJuce INTERFACE $<TARGET_PROPERTY:TarveloJuce,COMPILE_DEFINITIONS>)
+target_compile_features (TarveloJuce PUBLIC cxx_std_17)
+set_target_properties (TarveloJuce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+
+# The plug-in client module would bring every module it depends on, sources and
+# all; it gets them from TarveloJuce instead. Each format's wrapper target compiles
+# only its own client unit.
+set_property (TARGET juce_audio_plugin_client PROPERTY INTERFACE_LINK_LIBRARIES TarveloJuce)
+foreach (format IN ITEMS VST3 Standalone)
+    get_target_property (clientSources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    list (FILTER clientSources INCLUDE REGEX "juce_audio_plugin_client_${format}\\.cpp$")
+    set_property (TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES "${clientSources}")
+endforeach()

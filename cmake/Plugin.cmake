@@ -1,7 +1,7 @@
 # The plug-in. Its shared-code target "Tarvelo" holds every source of the
-# product and the JUCE modules it uses; the VST3 bundle and the standalone app
-# wrap it, and the unit tests link the very same target, so what is tested is
-# exactly what ships.
+# product and links the project's one build of JUCE; the VST3 bundle and the
+# standalone app wrap it, and the unit tests link the very same target, so what
+# is tested is exactly what ships.
 juce_add_plugin (Tarvelo
     PRODUCT_NAME "Tarvelo"
     COMPANY_NAME "Brindlemoor"
@@ -42,23 +42,16 @@ endforeach()
 
 target_include_directories (Tarvelo PUBLIC "${CMAKE_SOURCE_DIR}/source" "${TARVELO_GENERATED_DIR}")
 
-target_compile_definitions (Tarvelo PUBLIC ${TARVELO_JUCE_DEFINITIONS})
-
 target_link_libraries (Tarvelo
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_dsp
-        juce::juce_opengl
     PUBLIC
-        juce::juce_recommended_config_flags
+        TarveloJuce
         juce::juce_recommended_warning_flags)
 
-# Lets a test or benchmark executable use the plug-in's code directly.
+# Lets a test or benchmark executable use the plug-in's code directly, with the
+# plug-in's own identity definitions.
 function (tarvelo_use_plugin_code target)
     target_link_libraries (${target} PRIVATE Tarvelo)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Tarvelo,COMPILE_DEFINITIONS>)
-    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Tarvelo,INCLUDE_DIRECTORIES>)
 endfunction()
 
 set (TARVELO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Tarvelo_artefacts/${CMAKE_BUILD_TYPE}/VST3/Tarvelo.vst3")

@@ -3,16 +3,11 @@
 
 #include "GLTestHarness.h"
 
+#include "MessagePump.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
-
-// The plug-in code is built without modal loops, so MessageManager::runDispatchLoopUntil
-// does not exist in this binary; this is the Linux message pump it would have called.
-namespace juce::detail
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -116,18 +111,7 @@ void GLTestHarness::writePng (const juce::Image& image, const juce::String& fold
 
 bool GLTestHarness::waitFor (const std::function<bool()>& predicate, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! predicate())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return predicate();
-
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    return MessagePump::runUntil (predicate, timeoutMs);
 }
 
 void GLTestHarness::attach()

@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "EditorWindow.h"
+#include "MessagePump.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -52,7 +53,7 @@ namespace EditorWindow
 
     void pump (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        MessagePump::runFor (milliseconds);
     }
 
     juce::Image capture (const juce::Component& component)
