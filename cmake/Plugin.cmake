@@ -47,6 +47,12 @@ target_link_libraries (Tarvelo
         TarveloJuce
         juce::juce_recommended_warning_flags)
 
+# clang keeps the sanitizer runtimes in the executable that loads the bundle, so a
+# sanitized bundle links with those references left for the loader to resolve.
+if (TARVELO_SANITIZE)
+    target_link_options (Tarvelo_VST3 PRIVATE -Wl,-z,undefs)
+endif()
+
 # Lets a test or benchmark executable use the plug-in's code directly, with the
 # plug-in's own identity definitions.
 function (tarvelo_use_plugin_code target)

@@ -1,12 +1,19 @@
-# Sanitizer flags go on every target, JUCE's module code included, so that a
-# fault anywhere in the process is reported.
+# The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer on every
+# target, JUCE's module code included, so that a fault anywhere in the process is
+# reported. It is made with clang, which compiles instrumented code about twice as
+# fast as g++, at -O1 (the level the sanitizers are designed for: fast enough to run
+# the whole suite, no checks optimised away) with line tables for the reports.
 if (TARVELO_SANITIZE)
-    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message (FATAL_ERROR "The sanitizer build needs clang: configure it with CC=clang CXX=clang++")
+    endif()
+
+    if (CMAKE_BUILD_TYPE STREQUAL "Release")
+        message (FATAL_ERROR "The sanitizer build sets its own optimisation; configure it as RelWithDebInfo")
+    endif()
+
+    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                         -O1 -gline-tables-only)
     add_link_options (-fsanitize=address,undefined)
 endif()
 
-find_program (CCACHE_PROGRAM ccache)
-if (CCACHE_PROGRAM)
-    set (CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set (CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-endif()
