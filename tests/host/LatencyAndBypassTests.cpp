@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "support/Buffers.h"
 #include "support/Signals.h"
 
 namespace
@@ -10,17 +11,6 @@ void setPlain (juce::AudioPluginInstance& plugin, const char* id, float value)
     auto* parameter = PluginHost::findParameter (plugin, id);
     ASSERT_NE (parameter, nullptr) << id;
     PluginHost::setPlainValue (*parameter, value);
-}
-
-juce::AudioBuffer<float> toBuffer (const Signals::Channels& channels)
-{
-    juce::AudioBuffer<float> buffer (static_cast<int> (channels.size()), static_cast<int> (channels[0].size()));
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, static_cast<float> (channels[static_cast<size_t> (c)][static_cast<size_t> (i)]));
-
-    return buffer;
 }
 
 void expectDelayedCopy (const juce::AudioBuffer<float>& output, const Signals::Channels& input, int delay,
@@ -62,7 +52,7 @@ TEST (Latency, DenoiseOffAndRatioOneGiveTheInputDelayedByExactlyTheLatency)
 
         const auto input = Signals::concat (Signals::noise (channels, 6000, 0.4, 21),
                                             Signals::sine (channels, 6000, 0.7, 1234.5, 48000.0));
-        auto audio = toBuffer (input);
+        auto audio = Buffers::fromChannels (input);
         PluginHost::process (*plugin, audio, 256);
 
         EXPECT_EQ (plugin->getLatencySamples(), 128);
@@ -85,7 +75,7 @@ TEST (Bypass, StaysAlignedWithTheLatencyAndNeverReplaysOldAudio)
     // and bypassed audio are both the input delayed by the latency. Any stale
     // audio around a switch would show as a mismatch.
     const auto input = Signals::noise (2, 40 * block, 0.5, 5);
-    auto audio = toBuffer (input);
+    auto audio = Buffers::fromChannels (input);
     juce::AudioBuffer<float> chunk (2, block);
     juce::MidiBuffer midi;
 

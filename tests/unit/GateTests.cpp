@@ -199,15 +199,19 @@ TEST_F (Gate, MonoAndStereoWithEqualChannelsGiveTheSameResult)
     EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), monoMeter);
 }
 
-TEST_F (Gate, NonFiniteSamplesAreTreatedAsSilenceAndDoNotPoisonTheDetector)
+TEST_F (Gate, SamplesThatAreNotAudioAreTreatedAsSilenceAndDoNotPoisonTheDetector)
 {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
+    const auto denormal = static_cast<double> (std::numeric_limits<float>::denorm_min()) * 3.0;
 
     auto clean = Signals::concat (Signals::noise (2, 4800, 0.2, 3), Signals::noise (2, 24000, 0.1, 4));
     auto poisoned = clean;
-    const std::vector<size_t> holes { 100, 101, 2000, 4799 };
-    const double poison[] { nan, inf, -inf, nan };
+
+    // A huge finite sample squares past the float range; in the detector's one-pole
+    // state that would hold the gate open for good.
+    const std::vector<size_t> holes { 100, 101, 2000, 2001, 2500, 3000, 3001, 4799 };
+    const double poison[] { nan, inf, -inf, 1.0e20, -3.0e38, 2.0e6, denormal, nan };
 
     for (size_t k = 0; k < holes.size(); ++k)
     {
