@@ -30,6 +30,9 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     denoiser.prepare (sampleRate, getTotalNumInputChannels());
     setLatencySamples (denoiser.fftSize.load());
 
+    preparedSampleRate.store (sampleRate);
+    preparedLatencySamples.store (getLatencySamples());
+
     bypassDelay.prepare (getTotalNumInputChannels(), getLatencySamples());
     bypassScratch.setSize (getTotalNumInputChannels(), juce::jmax (1, maximumExpectedSamplesPerBlock));
 

@@ -13,8 +13,8 @@
 /** The plug-in's processor: a spectral denoiser followed by a broadband gate
     (a feed-forward downward expander with linked stereo detection).
 
-    The editor reads `parameters`, the three meters and the denoiser's feed;
-    everything else belongs to the audio thread and to the set-up calls.
+    The editor edits `parameters` and reads the rest through the read-only view
+    below; everything else belongs to the audio thread and to the set-up calls.
 */
 class QuellorAudioProcessor final : public juce::AudioProcessor
 {
@@ -60,41 +60,52 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
 
+    //==============================================================================
+    // What the editor shows. All of it may be read from any thread at any time, and
+    // none of it can be changed through these: the denoiser and the meters belong to
+    // the audio thread and to the host's set-up calls.
+
+    /** The denoiser's published feed (its rate, frame, bins, spectrum and gains). */
+    const SpectralDenoiser& getDenoiser() const noexcept    { return denoiser; }
+
+    /** The detector level of the last sample of the last block, in dB. */
+    float getInputLevelDb() const noexcept                  { return inputLevelDb.load(); }
+    float getInputMeterDb() const noexcept                  { return inputMeterDb.load(); }
+    float getOutputMeterDb() const noexcept                 { return outputMeterDb.load(); }
+
+    /** The rate and the latency of the last prepare, 0 before the first. JUCE keeps its own
+        copies in plain members that the host's set-up thread writes while an editor may be
+        reading; these copies can be read from any thread.
+    */
+    double getPreparedSampleRate() const noexcept           { return preparedSampleRate.load(); }
+    int getPreparedLatencySamples() const noexcept          { return preparedLatencySamples.load(); }
+
 private:
     double sampleRate = 44100.0;
     float detectorPower = 0.0f;
     float gateGain = 1.0f;
 
-public:
     /** Published once per block for the editor, in dB. */
     std::atomic<float> inputLevelDb { meterRestDb };
-
-private:
     float inputMeterState = meterRestDb;
-
-public:
     std::atomic<float> inputMeterDb { meterRestDb };
-
-private:
     float outputMeterState = meterRestDb;
-
-public:
     std::atomic<float> outputMeterDb { meterRestDb };
 
-private:
     std::atomic<float>* denoiseEnabledValue = nullptr;
     std::atomic<float>* thresholdValue = nullptr;
     std::atomic<float>* ratioValue = nullptr;
     std::atomic<float>* attackValue = nullptr;
     std::atomic<float>* releaseValue = nullptr;
 
-public:
-    /** Runs ahead of the gate; the editor reads its published spectrum. */
+    /** Runs ahead of the gate. */
     SpectralDenoiser denoiser;
 
-private:
     std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
     std::atomic<float>* denoiseRangeValue = nullptr;
+
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<int> preparedLatencySamples { 0 };
 
     BypassDelay bypassDelay;
     juce::AudioBuffer<float> bypassScratch;

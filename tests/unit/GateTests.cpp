@@ -94,9 +94,9 @@ TEST_F (Gate, MatchesTheDoublePrecisionModelForVariedSettingsAndBlockSizes)
             const auto output = ProcessorRunner::process (processor, input, c.blocks);
             expectClose (output, expected (input), input, 2.0e-4);
 
-            EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
-            EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
-            EXPECT_NEAR (processor.inputLevelDb.load(), model.lastLevelDb, 0.01);
+            EXPECT_NEAR (processor.getInputMeterDb(), model.inputMeter, meterTolerance);
+            EXPECT_NEAR (processor.getOutputMeterDb(), model.outputMeter, meterTolerance);
+            EXPECT_NEAR (processor.getInputLevelDb(), model.lastLevelDb, 0.01);
         }
     }
 }
@@ -109,8 +109,8 @@ TEST_F (Gate, SettlesAtTheClosedFormGainBelowTheThreshold)
 
     // 20 dB short of the threshold at ratio 10 costs 180 dB.
     EXPECT_NEAR (output[0].back() / 0.001, 1.0e-9, 1.0e-11);
-    EXPECT_NEAR (processor.inputLevelDb.load(), -60.0f, 0.001f);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), -160.0f);
+    EXPECT_NEAR (processor.getInputLevelDb(), -60.0f, 0.001f);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), -160.0f);
 }
 
 TEST_F (Gate, OpensWithTheAttackAndClosesWithTheReleaseTimeConstant)
@@ -147,12 +147,12 @@ TEST_F (Gate, MetersFallTwentyDecibelsPerSecondWhateverTheBlockSize)
         ProcessorRunner::process (processor, input, blockSize);
         expected (input);
 
-        EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
-        EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
+        EXPECT_NEAR (processor.getInputMeterDb(), model.inputMeter, meterTolerance);
+        EXPECT_NEAR (processor.getOutputMeterDb(), model.outputMeter, meterTolerance);
 
         // Half a volt peaks at -6.02 dB; a second of silence later the meter is 20 dB lower.
         const auto silentSeconds = static_cast<double> (48000 + 128 - processor.getLatencySamples()) / rate;
-        EXPECT_NEAR (processor.inputMeterDb.load(), 20.0 * std::log10 (0.5) - 20.0 * silentSeconds, 0.05);
+        EXPECT_NEAR (processor.getInputMeterDb(), 20.0 * std::log10 (0.5) - 20.0 * silentSeconds, 0.05);
     }
 }
 
@@ -160,16 +160,16 @@ TEST_F (Gate, AnEmptyBlockPublishesTheFloorLevelAndKeepsTheMeters)
 {
     prepare (2);
     ProcessorRunner::process (processor, Signals::constant (2, 4800, 0.2), 480);
-    const auto inputMeter = processor.inputMeterDb.load();
-    const auto outputMeter = processor.outputMeterDb.load();
+    const auto inputMeter = processor.getInputMeterDb();
+    const auto outputMeter = processor.getOutputMeterDb();
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
-    EXPECT_FLOAT_EQ (processor.inputLevelDb.load(), -160.0f);
-    EXPECT_FLOAT_EQ (processor.inputMeterDb.load(), inputMeter);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), outputMeter);
+    EXPECT_FLOAT_EQ (processor.getInputLevelDb(), -160.0f);
+    EXPECT_FLOAT_EQ (processor.getInputMeterDb(), inputMeter);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), outputMeter);
 }
 
 TEST_F (Gate, RatioOnePassesTheSignalUnchanged)
@@ -187,16 +187,16 @@ TEST_F (Gate, MonoAndStereoWithEqualChannelsGiveTheSameResult)
 
     prepare (1);
     const auto monoOut = ProcessorRunner::process (processor, mono, 512);
-    const auto monoLevel = processor.inputLevelDb.load();
-    const auto monoMeter = processor.outputMeterDb.load();
+    const auto monoLevel = processor.getInputLevelDb();
+    const auto monoMeter = processor.getOutputMeterDb();
 
     prepare (2);
     const auto stereoOut = ProcessorRunner::process (processor, stereo, 512);
 
     EXPECT_EQ (stereoOut[0], monoOut[0]);
     EXPECT_EQ (stereoOut[1], monoOut[0]);
-    EXPECT_FLOAT_EQ (processor.inputLevelDb.load(), monoLevel);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), monoMeter);
+    EXPECT_FLOAT_EQ (processor.getInputLevelDb(), monoLevel);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), monoMeter);
 }
 
 TEST_F (Gate, SamplesThatAreNotAudioAreTreatedAsSilenceAndDoNotPoisonTheDetector)
