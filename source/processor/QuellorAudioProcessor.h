@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "dsp/SpectralDenoiser.h"
+#include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
 #include "processor/ParameterIds.h"
 
@@ -29,8 +30,9 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    /** Bypassed audio keeps the reported latency, and the denoiser keeps
-        listening, so switching bypass either way stays aligned and continuous.
+    /** Bypassed audio is the input delayed by the reported latency, and both stages
+        keep running on a copy of it, so that switching either way stays aligned and
+        resumes with the gate's current gain; each switch is a short crossfade.
     */
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
@@ -108,8 +110,10 @@ private:
     std::atomic<int> preparedLatencySamples { 0 };
 
     BypassDelay bypassDelay;
+    BypassCrossfade bypassCrossfade;
     juce::AudioBuffer<float> bypassScratch;
 
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed);
     void runDenoiser (juce::AudioBuffer<float>& buffer);
     void putInParameterOrder (juce::XmlElement& xml) const;
     void repairRestoredValues (juce::ValueTree& state) const;
