@@ -122,3 +122,32 @@ TEST (HostileInput, AfterABlockOfItTheDenoiserCutsQuietNoiseByTheFullRangeAgain)
         EXPECT_NEAR (Buffers::rmsDb (audio, audio.getNumSamples() - 20 * blockSize, audio.getNumSamples()), -90.0, 1.0);
     }
 }
+
+TEST (HostileInput, WhileBypassedItIsPassedOnAsSilence)
+{
+    auto plugin = PluginHost::loadBuilt (rate, blockSize);
+    ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, blockSize));
+    plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    const auto noise = Signals::noise (2, numBlocks * blockSize, quietNoiseAmplitude, 29);
+
+    for (const auto& hostile : hostileValues)
+    {
+        SCOPED_TRACE (hostile.name);
+        auto audio = withHostileBlock (noise, hostile.value);
+        PluginHost::process (*plugin, audio, blockSize);
+
+        // Bypassed output is the input delayed by the latency, the hostile block as silence.
+        auto expected = noise;
+
+        for (auto& channel : expected)
+            std::fill_n (channel.begin() + hostileBlock * blockSize, blockSize, 0.0);
+
+        expected = Signals::delayed (expected, plugin->getLatencySamples());
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 2 * blockSize; i < audio.getNumSamples(); ++i)
+                ASSERT_EQ (audio.getSample (c, i), static_cast<float> (expected[static_cast<size_t> (c)][static_cast<size_t> (i)]))
+                    << "channel " << c << " sample " << i;
+    }
+}
