@@ -1,4 +1,5 @@
 #include "dsp/SpectralDenoiser.h"
+#include "dsp/LevelMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@ namespace
     constexpr float magnitudeSmoothingMs = 12.0f;
     constexpr float gainAttackMs = 5.0f;
     constexpr float gainReleaseMs = 120.0f;
-
-    constexpr float levelFloor = 1.0e-8f;
 
     constexpr auto relaxed = std::memory_order_relaxed;
 
@@ -95,21 +94,8 @@ namespace
         return { 0, lastNode, 0.0f };
     }
 
-    float smoothingCoefficient (float framesPerSecond, float timeMs) noexcept
-    {
-        return std::exp (-1.0f / (framesPerSecond * (timeMs / 1000.0f)));
-    }
-
-    float toDecibels (float linear) noexcept
-    {
-        return 20.0f * std::log10 (std::max (levelFloor, linear));
-    }
-
-    // A NaN or an infinity would leave a bin's smoothed level non-finite for good.
-    float finiteOrZero (float x) noexcept
-    {
-        return std::isfinite (x) ? x : 0.0f;
-    }
+    using LevelMaths::smoothingCoefficient;
+    using LevelMaths::toDecibels;
 }
 
 SpectralDenoiser::SpectralDenoiser()
@@ -193,7 +179,7 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
 
         for (int j = 0; j < numSamples; ++j)
         {
-            inputRing[state.writePos] = finiteOrZero (samples[j]);
+            inputRing[state.writePos] = LevelMaths::audibleOrSilent (samples[j]);
 
             const auto delayed = outputRing[state.writePos];
             outputRing[state.writePos] = 0.0f;

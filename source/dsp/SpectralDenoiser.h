@@ -68,8 +68,9 @@ public:
         them by `fftSize` samples; further channels are left untouched. Before
         the first `prepare` the buffer is left as it is.
 
-        Non-finite input samples are taken as 0, so that one bad sample cannot
-        leave a bin's smoothed level non-finite for good.
+        Input samples that are not audio (NaN, infinities, magnitudes past
+        LevelMaths::largestSample) are taken as 0, so that one bad sample cannot
+        leave a bin's smoothed level non-finite or overflowed for good.
 
         @param enabled  false keeps the transform (delay and feed) running but
                         lets every bin gain recover to unity

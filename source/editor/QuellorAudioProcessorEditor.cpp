@@ -69,8 +69,8 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
     fill (displaySpectrumDb, idleLevelDb);
     fill (displayGainDb, 0.0f);
     fill (displayBinHz, 0.0f);
-    displaySampleRate.store (static_cast<float> (processorRef.getSampleRate()), relaxed);
-    displayLatencySamples.store (processorRef.getLatencySamples(), relaxed);
+    displaySampleRate.store (static_cast<float> (processorRef.getPreparedSampleRate()), relaxed);
+    displayLatencySamples.store (processorRef.getPreparedLatencySamples(), relaxed);
 
     setOpaque (true);
 
@@ -97,13 +97,13 @@ QuellorAudioProcessorEditor::~QuellorAudioProcessorEditor()
 void QuellorAudioProcessorEditor::timerCallback()
 {
     const auto slot = static_cast<size_t> (historyWritePos.load (relaxed));
-    inputHistoryDb[slot].store (processorRef.inputMeterDb.load (relaxed), relaxed);
-    outputHistoryDb[slot].store (processorRef.outputMeterDb.load (relaxed), relaxed);
+    inputHistoryDb[slot].store (processorRef.getInputMeterDb(), relaxed);
+    outputHistoryDb[slot].store (processorRef.getOutputMeterDb(), relaxed);
     historyWritePos.store (static_cast<int> ((slot + 1) % historyLength), relaxed);
 
-    displayLevelDb.store (processorRef.inputLevelDb.load (relaxed), relaxed);
-    displaySampleRate.store (static_cast<float> (processorRef.getSampleRate()), relaxed);
-    displayLatencySamples.store (processorRef.getLatencySamples(), relaxed);
+    displayLevelDb.store (processorRef.getInputLevelDb(), relaxed);
+    displaySampleRate.store (static_cast<float> (processorRef.getPreparedSampleRate()), relaxed);
+    displayLatencySamples.store (processorRef.getPreparedLatencySamples(), relaxed);
 
     refreshSpectrum();
 
@@ -116,7 +116,7 @@ void QuellorAudioProcessorEditor::timerCallback()
 
 void QuellorAudioProcessorEditor::refreshSpectrum()
 {
-    const auto& feed = processorRef.denoiser;
+    const auto& feed = processorRef.getDenoiser();
 
     // numPublishedBins stays 0 until the first prepare, so nothing is read from an unprepared denoiser.
     const auto n = juce::jmin (feed.numPublishedBins.load(), maxDisplayBins, static_cast<int> (feed.spectrumDb.size()));

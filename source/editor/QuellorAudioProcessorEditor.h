@@ -108,7 +108,9 @@ private:
     void refreshSpectrum();
     bool renderingFailed() const;
 
-    QuellorAudioProcessor& processorRef;
+    // Read-only: the editor edits parameters through their change gestures and reads the
+    // rest of the processor through its published view, never its audio-thread state.
+    const QuellorAudioProcessor& processorRef;
     GLUi ui;
     juce::RangedAudioParameter* gestureParam = nullptr;
 
@@ -132,8 +134,7 @@ private:
     std::atomic<bool> switchHover { false };
     std::atomic<bool> switchPressed { false };
 
-    // The processor's rate and latency are plain members it writes while preparing; the header
-    // badges read these copies instead.
+    // The header badges' rate and latency, copied by the timer for the GL thread.
     std::atomic<float> displaySampleRate { 0.0f };
     std::atomic<int> displayLatencySamples { 0 };
     mutable std::atomic<int> framesRendered { 0 };

@@ -1,5 +1,7 @@
 #include "processor/BypassDelay.h"
 
+#include "dsp/LevelMaths.h"
+
 void BypassDelay::prepare (int numChannels, int delaySamples)
 {
     ring.setSize (numChannels, delaySamples);
@@ -36,7 +38,7 @@ void BypassDelay::run (const juce::AudioBuffer<float>& input, juce::AudioBuffer<
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto x = in[i];
+            const auto x = LevelMaths::audibleOrSilent (in[i]);
 
             if constexpr (replace)
                 out[i] = slots[pos];

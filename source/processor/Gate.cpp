@@ -1,25 +1,14 @@
 #include "processor/QuellorAudioProcessor.h"
 
+#include "dsp/LevelMaths.h"
+
 #include <cmath>
 
 namespace
 {
-    constexpr float levelFloor = 1.0e-8f;
     constexpr float meterFallDbPerSecond = 20.0f;
     constexpr float detectorTimeMs = 5.0f;
     constexpr float shortestTimeMs = 0.001f;
-
-    float smoothingCoefficient (float sampleRate, float timeMs) noexcept
-    {
-        return std::exp (-1.0f / (sampleRate * (timeMs / 1000.0f)));
-    }
-
-    // A NaN or an infinity from the host must not reach the detector, whose
-    // one-pole state would otherwise stay non-finite (and the gate shut) for good.
-    float finiteOrZero (float x) noexcept
-    {
-        return std::isfinite (x) ? x : 0.0f;
-    }
 }
 
 void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
@@ -34,10 +23,11 @@ void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
 
     const auto fs = static_cast<float> (sampleRate);
     const auto fall = meterFallDbPerSecond / fs;
+    using LevelMaths::smoothingCoefficient;
     const auto aAttack = smoothingCoefficient (fs, std::max (shortestTimeMs, attackMs));
     const auto aRelease = smoothingCoefficient (fs, std::max (shortestTimeMs, releaseMs));
     const auto aPower = smoothingCoefficient (fs, detectorTimeMs);
-    auto lastLog = std::log10 (levelFloor);
+    auto lastLog = std::log10 (LevelMaths::levelFloor);
 
     auto* const* channels = buffer.getArrayOfWritePointers();
 
@@ -47,7 +37,7 @@ void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto x = finiteOrZero (channels[c][s]);
+            const auto x = LevelMaths::audibleOrSilent (channels[c][s]);
             channels[c][s] = x;
             ms += x * x;
         }
@@ -58,7 +48,7 @@ void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
         detectorPower = aPower * detectorPower + (1.0f - aPower) * ms;
         const auto rms = std::sqrt (std::max (0.0f, detectorPower));
 
-        lastLog = std::log10 (std::max (levelFloor, rms));
+        lastLog = std::log10 (std::max (LevelMaths::levelFloor, rms));
         const auto levelDb = 20.0f * lastLog;
 
         inputMeterState = levelDb > inputMeterState ? levelDb
@@ -70,7 +60,7 @@ void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
         const auto a = target > gateGain ? aAttack : aRelease;
         gateGain = (1.0f - a) * target + a * gateGain;
 
-        const auto outputDb = 20.0f * std::log10 (std::max (levelFloor, gateGain * rms));
+        const auto outputDb = LevelMaths::toDecibels (gateGain * rms);
         outputMeterState = outputDb > outputMeterState ? outputDb
                                                        : std::max (outputMeterState - fall, outputDb);
 

@@ -30,7 +30,11 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     denoiser.prepare (sampleRate, getTotalNumInputChannels());
     setLatencySamples (denoiser.fftSize.load());
 
+    preparedSampleRate.store (sampleRate);
+    preparedLatencySamples.store (getLatencySamples());
+
     bypassDelay.prepare (getTotalNumInputChannels(), getLatencySamples());
+    bypassCrossfade.prepare (sampleRate);
     bypassScratch.setSize (getTotalNumInputChannels(), juce::jmax (1, maximumExpectedSamplesPerBlock));
 
     detectorPower = 0.0f;
@@ -43,33 +47,49 @@ void QuellorAudioProcessor::releaseResources() {}
 
 void QuellorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-    bypassDelay.listen (buffer);
-    runDenoiser (buffer);
-    runGate (buffer);
+    process (buffer, false);
 }
 
 void QuellorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, true);
+}
+
+void QuellorAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
 
-    // The denoiser hears the bypassed audio too (its output is dropped), so that
-    // leaving bypass does not replay the audio it held from before.
+    if (! bypassed && bypassCrossfade.isProcessed())
+    {
+        bypassDelay.listen (buffer);
+        runDenoiser (buffer);
+        runGate (buffer);
+        return;
+    }
+
+    // Bypassed or switching: both stages keep running on a copy in the scratch buffer,
+    // so that their state is current when the switch comes, and the block becomes the
+    // input delayed by the latency, crossfaded with that copy while the switch lasts.
     const auto numChannels = juce::jmin (buffer.getNumChannels(), bypassScratch.getNumChannels());
     const auto chunkLength = bypassScratch.getNumSamples();
 
-    for (int start = 0; start < buffer.getNumSamples() && numChannels > 0; start += chunkLength)
+    if (numChannels == 0)
+        return;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += chunkLength)
     {
         const auto length = juce::jmin (chunkLength, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> chunk (bypassScratch.getArrayOfWritePointers(), numChannels, length);
+        juce::AudioBuffer<float> processed (bypassScratch.getArrayOfWritePointers(), numChannels, length);
+        juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         for (int c = 0; c < numChannels; ++c)
-            chunk.copyFrom (c, 0, buffer, c, start, length);
+            processed.copyFrom (c, 0, output, c, 0, length);
 
-        runDenoiser (chunk);
+        bypassDelay.delay (output);
+        runDenoiser (processed);
+        runGate (processed);
+        bypassCrossfade.mix (processed, output, bypassed);
     }
-
-    bypassDelay.delay (buffer);
 }
 
 double QuellorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }

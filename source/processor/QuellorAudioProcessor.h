@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "dsp/SpectralDenoiser.h"
+#include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
 #include "processor/ParameterIds.h"
 
@@ -13,8 +14,8 @@
 /** The plug-in's processor: a spectral denoiser followed by a broadband gate
     (a feed-forward downward expander with linked stereo detection).
 
-    The editor reads `parameters`, the three meters and the denoiser's feed;
-    everything else belongs to the audio thread and to the set-up calls.
+    The editor edits `parameters` and reads the rest through the read-only view
+    below; everything else belongs to the audio thread and to the set-up calls.
 */
 class QuellorAudioProcessor final : public juce::AudioProcessor
 {
@@ -29,8 +30,9 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    /** Bypassed audio keeps the reported latency, and the denoiser keeps
-        listening, so switching bypass either way stays aligned and continuous.
+    /** Bypassed audio is the input delayed by the reported latency, and both stages
+        keep running on a copy of it, so that switching either way stays aligned and
+        resumes with the gate's current gain; each switch is a short crossfade.
     */
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
@@ -60,48 +62,61 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
 
+    //==============================================================================
+    // What the editor shows. All of it may be read from any thread at any time, and
+    // none of it can be changed through these: the denoiser and the meters belong to
+    // the audio thread and to the host's set-up calls.
+
+    /** The denoiser's published feed (its rate, frame, bins, spectrum and gains). */
+    const SpectralDenoiser& getDenoiser() const noexcept    { return denoiser; }
+
+    /** The detector level of the last sample of the last block, in dB. */
+    float getInputLevelDb() const noexcept                  { return inputLevelDb.load(); }
+    float getInputMeterDb() const noexcept                  { return inputMeterDb.load(); }
+    float getOutputMeterDb() const noexcept                 { return outputMeterDb.load(); }
+
+    /** The rate and the latency of the last prepare, 0 before the first. JUCE keeps its own
+        copies in plain members that the host's set-up thread writes while an editor may be
+        reading; these copies can be read from any thread.
+    */
+    double getPreparedSampleRate() const noexcept           { return preparedSampleRate.load(); }
+    int getPreparedLatencySamples() const noexcept          { return preparedLatencySamples.load(); }
+
 private:
     double sampleRate = 44100.0;
     float detectorPower = 0.0f;
     float gateGain = 1.0f;
 
-public:
     /** Published once per block for the editor, in dB. */
     std::atomic<float> inputLevelDb { meterRestDb };
-
-private:
     float inputMeterState = meterRestDb;
-
-public:
     std::atomic<float> inputMeterDb { meterRestDb };
-
-private:
     float outputMeterState = meterRestDb;
-
-public:
     std::atomic<float> outputMeterDb { meterRestDb };
 
-private:
     std::atomic<float>* denoiseEnabledValue = nullptr;
     std::atomic<float>* thresholdValue = nullptr;
     std::atomic<float>* ratioValue = nullptr;
     std::atomic<float>* attackValue = nullptr;
     std::atomic<float>* releaseValue = nullptr;
 
-public:
-    /** Runs ahead of the gate; the editor reads its published spectrum. */
+    /** Runs ahead of the gate. */
     SpectralDenoiser denoiser;
 
-private:
     std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
     std::atomic<float>* denoiseRangeValue = nullptr;
 
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<int> preparedLatencySamples { 0 };
+
     BypassDelay bypassDelay;
+    BypassCrossfade bypassCrossfade;
     juce::AudioBuffer<float> bypassScratch;
 
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed);
     void runDenoiser (juce::AudioBuffer<float>& buffer);
     void putInParameterOrder (juce::XmlElement& xml) const;
-    void keepValuesMissingFrom (juce::ValueTree& state) const;
+    void repairRestoredValues (juce::ValueTree& state) const;
     void runGate (juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellorAudioProcessor)

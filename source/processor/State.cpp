@@ -1,4 +1,5 @@
 #include "processor/QuellorAudioProcessor.h"
+#include "processor/StateLimits.h"
 
 // The saved state is the parameter tree alone, as XML inside JUCE's binary
 // wrapper: hosts and saved projects depend on this exact format.
@@ -33,36 +34,70 @@ void QuellorAudioProcessor::putInParameterOrder (juce::XmlElement& xml) const
         xml.prependChildElement (*it);
 }
 
+// A corrupt project must not take the host down: JUCE's parser recurses once per
+// nesting level, so a blob far larger or deeper than any saved state is refused
+// before it is parsed.
 void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! StateLimits::mayBeParsed (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
-    keepValuesMissingFrom (state);
+    repairRestoredValues (state);
     parameters.replaceState (state);
 }
 
 // A parameter the saved state does not mention keeps its current value (the value
 // tree would otherwise reset it to its default), so that loading a state saved by
-// an older version never loses a setting.
-void QuellorAudioProcessor::keepValuesMissingFrom (juce::ValueTree& state) const
+// an older version never loses a setting. A value that is not a number keeps the
+// current one too, and one outside the range is clamped into it: JUCE's range
+// conversion lets NaN through to the audio thread, where it would silence the
+// track or lift the denoiser's range cap.
+void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
 {
     static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
     for (auto* parameter : getParameters())
     {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto id = ranged->getParameterID();
+        const auto current = ranged->convertFrom0to1 (ranged->getValue());
+        const auto& range = ranged->getNormalisableRange();
+        auto mentioned = false;
+
+        for (auto child : state)
         {
-            if (! state.getChildWithProperty (idProperty, ranged->getParameterID()).isValid())
-            {
-                juce::ValueTree child (paramType);
-                child.setProperty (idProperty, ranged->getParameterID(), nullptr);
-                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-                state.appendChild (child, nullptr);
-            }
+            if (! child.hasType (paramType) || child[idProperty].toString() != id)
+                continue;
+
+            mentioned = true;
+
+            if (! child.hasProperty (valueProperty))
+                continue;
+
+            const auto value = static_cast<double> (child[valueProperty]);
+
+            if (! std::isfinite (value))
+                child.setProperty (valueProperty, current, nullptr);
+            else if (value < range.start || value > range.end)
+                child.setProperty (valueProperty, juce::jlimit (range.start, range.end, static_cast<float> (value)), nullptr);
+        }
+
+        if (! mentioned)
+        {
+            juce::ValueTree child (paramType);
+            child.setProperty (idProperty, id, nullptr);
+            child.setProperty (valueProperty, current, nullptr);
+            state.appendChild (child, nullptr);
         }
     }
 }

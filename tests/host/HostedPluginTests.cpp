@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "support/Buffers.h"
 #include "support/ExpectedPlugin.h"
 #include "support/GateModel.h"
 #include "support/Signals.h"
@@ -77,11 +78,7 @@ TEST (HostedPlugin, GatesAudioAsTheModelPredicts)
 
         auto input = Signals::concat (Signals::sine (numChannels, 22050, 0.25, 440.0, rate),
                                       Signals::noise (numChannels, 22050, 0.01, 11));
-        juce::AudioBuffer<float> audio (numChannels, static_cast<int> (input[0].size()));
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                audio.setSample (c, i, static_cast<float> (input[static_cast<size_t> (c)][static_cast<size_t> (i)]));
+        auto audio = Buffers::fromChannels (input);
 
         PluginHost::process (*plugin, audio, 256);
 

@@ -230,3 +230,131 @@ TEST_F (State, ForeignOrBrokenBlobsChangeNothing)
 
     EXPECT_EQ (normalisedValues (*plugin), before);
 }
+
+namespace
+{
+/** Our own saved text with the given PARAM values replaced, as a blob. */
+juce::MemoryBlock savedBlobWith (juce::AudioPluginInstance& plugin, const std::map<juce::String, juce::String>& values)
+{
+    const auto blob = pluginBlob (PluginHost::getComponentState (plugin));
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+
+    for (const auto& [id, text] : values)
+        xml->getChildByAttribute ("id", id)->setAttribute ("value", text);
+
+    return blobFromXml (*xml);
+}
+
+juce::MemoryBlock blobFromText (const juce::String& text)
+{
+    juce::MemoryBlock blob;
+    const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
+    blob.append ("VC2!", 4);
+    const juce::uint8 lengthBytes[] { static_cast<juce::uint8> (length), static_cast<juce::uint8> (length >> 8),
+                                      static_cast<juce::uint8> (length >> 16), static_cast<juce::uint8> (length >> 24) };
+    blob.append (lengthBytes, 4);
+    blob.append (text.toRawUTF8(), length);
+    blob.append ("", 1);
+    return blob;
+}
+
+/** A PARAMETERS document that would set the threshold to -3 dB, with extra content inside. */
+juce::String stateTextAround (const juce::String& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMETERS><PARAM id=\"threshold\" value=\"-3.0\"/>"
+         + inner + "</PARAMETERS>";
+}
+
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+}
+
+TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreClamped)
+{
+    setChangedValues (*plugin);
+
+    struct Case { const char* id; const char* saved; const char* expected; };
+    const Case cases[] {
+        { "ratio", "nan", "45.6" },
+        { "denoiseRange", "nan", "71.9" },
+        { "threshold", "inf", "-12.3" },
+        { "attack", "-inf", "0.37" },
+        { "denoiseEnabled", "nan", "Off" },
+        { "release", "1e30", "2000" },
+        { "denoiseNode3Db", "-1e30", "-80.0" },
+        { "denoiseNode4Db", "5", "0.0" },
+    };
+
+    std::map<juce::String, juce::String> values;
+
+    for (const auto& c : cases)
+        values[c.id] = c.saved;
+
+    const auto blob = savedBlobWith (*plugin, values);
+    PluginHost::setComponentState (*plugin, blob);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PluginHost::findParameter (*plugin, c.id)->getCurrentValueAsText(), c.expected) << c.id << " = " << c.saved;
+
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "denoiseNode5Db")->getCurrentValueAsText(), "-7.6");
+
+    // A NaN that reached the gate's ratio used to turn every later sample into NaN.
+    juce::AudioBuffer<float> audio (2, 8192);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (c, i, 0.3f * std::sin (0.05f * static_cast<float> (i + c)));
+
+    PluginHost::process (*plugin, audio, 64);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << "channel " << c << " sample " << i;
+
+    // What is saved next is what the parameters show, not the text that was handed in.
+    const auto resaved = PluginHost::getComponentState (*plugin);
+    EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (resaved.getData()) + 8,
+                                          static_cast<int> (resaved.getSize()) - 8).containsIgnoreCase ("nan"));
+}
+
+TEST_F (State, ABlobNestedFortyThousandLevelsDeepIsRefusedWithoutParsing)
+{
+    setChangedValues (*plugin);
+    const auto before = normalisedValues (*plugin);
+
+    // About 280 KB: JUCE's parser, which recurses once per level, used to overflow the stack on it.
+    const auto blob = blobFromText (stateTextAround (nested (40000)));
+    ASSERT_GT (blob.getSize(), 250000u);
+    PluginHost::setComponentState (*plugin, blob);
+
+    EXPECT_EQ (normalisedValues (*plugin), before);
+}
+
+TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
+{
+    setChangedValues (*plugin);
+    const auto before = normalisedValues (*plugin);
+
+    struct Case { const char* name; juce::MemoryBlock blob; };
+    const Case cases[] {
+        { "100 levels", blobFromText (stateTextAround (nested (100))) },
+        { "17 levels", blobFromText (stateTextAround (nested (16))) },
+        { "levels hidden behind quoted closing tags",
+          blobFromText (stateTextAround (juce::String::repeatedString ("<a q=\"</a></a>\">", 20)
+                                         + juce::String::repeatedString ("</a>", 20))) },
+        { "a comment", blobFromText (stateTextAround ("<!-- saved by hand -->")) },
+        { "70 KB", blobFromText (stateTextAround ("<PAD text=\"" + juce::String::repeatedString ("x", 70000) + "\"/>")) },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginHost::setComponentState (*plugin, c.blob);
+        EXPECT_EQ (normalisedValues (*plugin), before) << c.name;
+    }
+
+    // Just inside the limits the same document is an ordinary state.
+    PluginHost::setComponentState (*plugin, blobFromText (stateTextAround (nested (15))));
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "threshold")->getCurrentValueAsText(), "-3.0");
+}

@@ -31,11 +31,11 @@ TEST (DenoiserStage, IsPreparedWithTheInputChannelsAndReportsItsFrameAsLatency)
 
     ProcessorRunner::prepare (processor, 2, 48000.0);
     EXPECT_EQ (processor.getLatencySamples(), 128);
-    EXPECT_EQ (processor.denoiser.fftSize.load(), 128);
+    EXPECT_EQ (processor.getDenoiser().fftSize.load(), 128);
 
     ProcessorRunner::prepare (processor, 1, 96000.0);
     EXPECT_EQ (processor.getLatencySamples(), 256);
-    EXPECT_EQ (processor.denoiser.numBins.load(), 129);
+    EXPECT_EQ (processor.getDenoiser().numBins.load(), 129);
 }
 
 TEST (DenoiserStage, NodeOneSetsTheThresholdOfTheLowestBin)
@@ -73,6 +73,6 @@ TEST (DenoiserStage, RunsInEveryBlockAlsoWhenDenoisingIsOff)
             ASSERT_NEAR (output[c][i], expected[c][i], 2.0e-6) << "channel " << c << " sample " << i;
 
     // The spectrum keeps being published for the editor.
-    EXPECT_EQ (processor.denoiser.numPublishedBins.load(), 65);
-    EXPECT_GT (processor.denoiser.spectrumDb[10].load(), -60.0f);
+    EXPECT_EQ (processor.getDenoiser().numPublishedBins.load(), 65);
+    EXPECT_GT (processor.getDenoiser().spectrumDb[10].load(), -60.0f);
 }

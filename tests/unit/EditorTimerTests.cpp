@@ -28,7 +28,8 @@ TEST_F (EditorTimer, BeforeAnyPrepareItReadsNothing)
 TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
 {
     processor.prepareToPlay (48000.0, 512);
-    auto& gains = processor.denoiser.gainDb;
+    // The test stands in for the audio thread, the feed's one writer.
+    auto& gains = const_cast<SpectralDenoiser&> (processor.getDenoiser()).gainDb;
 
     // Bins 1 and 2 (375 and 750 Hz) count; DC and bin 27 (10125 Hz) lie outside the band, and
     // bin 3 smooths to -0.045 dB, above the -0.05 dB that counts as attenuation.

@@ -94,9 +94,9 @@ TEST_F (Gate, MatchesTheDoublePrecisionModelForVariedSettingsAndBlockSizes)
             const auto output = ProcessorRunner::process (processor, input, c.blocks);
             expectClose (output, expected (input), input, 2.0e-4);
 
-            EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
-            EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
-            EXPECT_NEAR (processor.inputLevelDb.load(), model.lastLevelDb, 0.01);
+            EXPECT_NEAR (processor.getInputMeterDb(), model.inputMeter, meterTolerance);
+            EXPECT_NEAR (processor.getOutputMeterDb(), model.outputMeter, meterTolerance);
+            EXPECT_NEAR (processor.getInputLevelDb(), model.lastLevelDb, 0.01);
         }
     }
 }
@@ -109,8 +109,8 @@ TEST_F (Gate, SettlesAtTheClosedFormGainBelowTheThreshold)
 
     // 20 dB short of the threshold at ratio 10 costs 180 dB.
     EXPECT_NEAR (output[0].back() / 0.001, 1.0e-9, 1.0e-11);
-    EXPECT_NEAR (processor.inputLevelDb.load(), -60.0f, 0.001f);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), -160.0f);
+    EXPECT_NEAR (processor.getInputLevelDb(), -60.0f, 0.001f);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), -160.0f);
 }
 
 TEST_F (Gate, OpensWithTheAttackAndClosesWithTheReleaseTimeConstant)
@@ -147,12 +147,12 @@ TEST_F (Gate, MetersFallTwentyDecibelsPerSecondWhateverTheBlockSize)
         ProcessorRunner::process (processor, input, blockSize);
         expected (input);
 
-        EXPECT_NEAR (processor.inputMeterDb.load(), model.inputMeter, meterTolerance);
-        EXPECT_NEAR (processor.outputMeterDb.load(), model.outputMeter, meterTolerance);
+        EXPECT_NEAR (processor.getInputMeterDb(), model.inputMeter, meterTolerance);
+        EXPECT_NEAR (processor.getOutputMeterDb(), model.outputMeter, meterTolerance);
 
         // Half a volt peaks at -6.02 dB; a second of silence later the meter is 20 dB lower.
         const auto silentSeconds = static_cast<double> (48000 + 128 - processor.getLatencySamples()) / rate;
-        EXPECT_NEAR (processor.inputMeterDb.load(), 20.0 * std::log10 (0.5) - 20.0 * silentSeconds, 0.05);
+        EXPECT_NEAR (processor.getInputMeterDb(), 20.0 * std::log10 (0.5) - 20.0 * silentSeconds, 0.05);
     }
 }
 
@@ -160,16 +160,16 @@ TEST_F (Gate, AnEmptyBlockPublishesTheFloorLevelAndKeepsTheMeters)
 {
     prepare (2);
     ProcessorRunner::process (processor, Signals::constant (2, 4800, 0.2), 480);
-    const auto inputMeter = processor.inputMeterDb.load();
-    const auto outputMeter = processor.outputMeterDb.load();
+    const auto inputMeter = processor.getInputMeterDb();
+    const auto outputMeter = processor.getOutputMeterDb();
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
-    EXPECT_FLOAT_EQ (processor.inputLevelDb.load(), -160.0f);
-    EXPECT_FLOAT_EQ (processor.inputMeterDb.load(), inputMeter);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), outputMeter);
+    EXPECT_FLOAT_EQ (processor.getInputLevelDb(), -160.0f);
+    EXPECT_FLOAT_EQ (processor.getInputMeterDb(), inputMeter);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), outputMeter);
 }
 
 TEST_F (Gate, RatioOnePassesTheSignalUnchanged)
@@ -187,27 +187,31 @@ TEST_F (Gate, MonoAndStereoWithEqualChannelsGiveTheSameResult)
 
     prepare (1);
     const auto monoOut = ProcessorRunner::process (processor, mono, 512);
-    const auto monoLevel = processor.inputLevelDb.load();
-    const auto monoMeter = processor.outputMeterDb.load();
+    const auto monoLevel = processor.getInputLevelDb();
+    const auto monoMeter = processor.getOutputMeterDb();
 
     prepare (2);
     const auto stereoOut = ProcessorRunner::process (processor, stereo, 512);
 
     EXPECT_EQ (stereoOut[0], monoOut[0]);
     EXPECT_EQ (stereoOut[1], monoOut[0]);
-    EXPECT_FLOAT_EQ (processor.inputLevelDb.load(), monoLevel);
-    EXPECT_FLOAT_EQ (processor.outputMeterDb.load(), monoMeter);
+    EXPECT_FLOAT_EQ (processor.getInputLevelDb(), monoLevel);
+    EXPECT_FLOAT_EQ (processor.getOutputMeterDb(), monoMeter);
 }
 
-TEST_F (Gate, NonFiniteSamplesAreTreatedAsSilenceAndDoNotPoisonTheDetector)
+TEST_F (Gate, SamplesThatAreNotAudioAreTreatedAsSilenceAndDoNotPoisonTheDetector)
 {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
+    const auto denormal = static_cast<double> (std::numeric_limits<float>::denorm_min()) * 3.0;
 
     auto clean = Signals::concat (Signals::noise (2, 4800, 0.2, 3), Signals::noise (2, 24000, 0.1, 4));
     auto poisoned = clean;
-    const std::vector<size_t> holes { 100, 101, 2000, 4799 };
-    const double poison[] { nan, inf, -inf, nan };
+
+    // A huge finite sample squares past the float range; in the detector's one-pole
+    // state that would hold the gate open for good.
+    const std::vector<size_t> holes { 100, 101, 2000, 2001, 2500, 3000, 3001, 4799 };
+    const double poison[] { nan, inf, -inf, 1.0e20, -3.0e38, 2.0e6, denormal, nan };
 
     for (size_t k = 0; k < holes.size(); ++k)
     {

@@ -365,7 +365,7 @@ TEST (SpectralDenoiser, PreparingAgainRestartsFromSilenceAtTheNewRate)
         EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float s) { return juce::exactlyEqual (s, 0.0f); }));
 }
 
-TEST (SpectralDenoiser, NonFiniteInputIsTakenAsSilenceAndLeavesNoTrace)
+TEST (SpectralDenoiser, InputThatIsNotAudioIsTakenAsSilenceAndLeavesNoTrace)
 {
     constexpr int length = 9600;
     const auto curve = flatCurve (-30.0f);
@@ -376,12 +376,18 @@ TEST (SpectralDenoiser, NonFiniteInputIsTakenAsSilenceAndLeavesNoTrace)
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
+    const auto denormal = std::numeric_limits<float>::denorm_min() * 5.0f;
 
-    for (size_t t : { 100u, 101u, 2000u, 2500u, 5000u })
+    // Huge finite samples overflow the bins' squared magnitudes and leave their
+    // smoothed levels at +inf unless they are kept out.
+    struct Poison { size_t at; float left, right; };
+
+    for (const auto& p : { Poison { 100, nan, -inf }, Poison { 101, inf, nan }, Poison { 2000, 1.0e20f, -3.0e38f },
+                           Poison { 2500, -1.0e30f, 2.0e6f }, Poison { 5000, denormal, -denormal } })
     {
-        clean[0][t] = clean[1][t + 7] = 0.0f;
-        poisoned[0][t] = t % 2 == 0 ? nan : inf;
-        poisoned[1][t + 7] = t % 2 == 0 ? -inf : nan;
+        clean[0][p.at] = clean[1][p.at + 7] = 0.0f;
+        poisoned[0][p.at] = p.left;
+        poisoned[1][p.at + 7] = p.right;
     }
 
     SpectralDenoiser reference, denoiser;

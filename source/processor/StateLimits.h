@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+/** What a saved state may look like before it is handed to JUCE's XML parser,
+    which recurses once per nesting level with no limit of its own.
+
+    Every state this plug-in has written is one flat "PARAMETERS" element holding
+    22 "PARAM" elements: about 1.3 KB of text, two levels deep. The limits leave
+    room far beyond that while keeping the parser's time and stack small.
+*/
+namespace StateLimits
+{
+    inline constexpr size_t largestBlobBytes = 64 * 1024;
+    inline constexpr int deepestNesting = 16;
+
+    /** How deeply the elements of an XML text nest, never less than a parser that
+        accepts it would recurse. Declarations, comments and CDATA sections (which a
+        saved state never holds, and which could hide tags from this count) make the
+        text count as nested without limit.
+    */
+    int nestingDepth (const char* text, size_t length) noexcept;
+
+    /** Whether a state blob is small and shallow enough to be parsed at all. */
+    bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
+}

@@ -1,0 +1,115 @@
+// Every thread a host runs, at once: the audio thread processing (and now and then
+// re-preparing at another rate and layout, as a host does between blocks), a thread
+// automating every parameter, and the editor open with its timer on this thread and
+// its renderer's GL thread. Its real verdict comes from the ThreadSanitizer build,
+// which reports any value two of these threads share without an atomic or a lock.
+
+#include <gtest/gtest.h>
+
+#include "GLTestHarness.h"
+#include "editor/QuellorAudioProcessorEditor.h"
+#include "support/ProcessorRunner.h"
+
+#include <thread>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr int blocksPerRate = 150;
+constexpr int editorStartTimeoutMs = 20000;
+constexpr int runTimeoutMs = 300000;
+
+struct Setting
+{
+    double rate;
+    int numChannels;
+};
+
+constexpr Setting settings[] { { 48000.0, 2 }, { 96000.0, 1 }, { 44100.0, 2 }, { 192000.0, 2 }, { 8000.0, 1 }, { 48000.0, 2 } };
+}
+
+TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
+{
+    ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
+    GLTestHarness::ignoreXErrors();
+
+    QuellorAudioProcessor processor;
+    ProcessorRunner::prepare (processor, 2, 48000.0, blockSize);
+
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
+    auto* editor = dynamic_cast<QuellorAudioProcessorEditor*> (created.get());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 2; }, editorStartTimeoutMs));
+    GLTestHarness::keepOpenGLDriverLoaded();
+
+    std::atomic<bool> audioDone { false }, nonFinite { false };
+    std::atomic<long> automationRounds { 0 };
+
+    std::thread automation ([&]
+    {
+        const auto& parameters = processor.getParameters();
+
+        for (long round = 0; ! audioDone.load(); ++round)
+        {
+            for (int i = 0; i < parameters.size(); ++i)
+            {
+                const auto phase = static_cast<float> (round) * 0.0173f + static_cast<float> (i) * 0.31f;
+                parameters[i]->setValueNotifyingHost (phase - std::floor (phase));
+            }
+
+            automationRounds.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread audio ([&]
+    {
+        juce::Random random (3);
+        juce::MidiBuffer midi;
+
+        for (const auto& setting : settings)
+        {
+            ProcessorRunner::prepare (processor, setting.numChannels, setting.rate, blockSize);
+            juce::AudioBuffer<float> buffer (setting.numChannels, blockSize);
+
+            for (int b = 0; b < blocksPerRate; ++b)
+            {
+                for (int c = 0; c < setting.numChannels; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (c, i, 0.4f * (2.0f * random.nextFloat() - 1.0f));
+
+                if ((b / 10) % 3 == 2)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+
+                for (int c = 0; c < setting.numChannels; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (! std::isfinite (buffer.getSample (c, i)))
+                            nonFinite = true;
+            }
+        }
+
+        audioDone = true;
+    });
+
+    const auto framesBefore = editor->getFramesRendered();
+    const auto finished = GLTestHarness::waitFor ([&audioDone] { return audioDone.load(); }, runTimeoutMs);
+    audio.join();
+    automation.join();
+    ASSERT_TRUE (finished);
+
+    EXPECT_FALSE (nonFinite.load());
+    EXPECT_GT (automationRounds.load(), 0);
+    EXPECT_GT (editor->getFramesRendered(), framesBefore) << "the editor did not draw while audio ran";
+
+    // The last prepare was at 48 kHz: the editor's next tick shows its 65 bins, 375 Hz apart.
+    editor->timerCallback();
+    EXPECT_EQ (editor->getDisplayBinCount(), 65);
+    EXPECT_FLOAT_EQ (editor->getDisplayBinHz (1), 375.0f);
+
+    editor->removeFromDesktop();
+    created.reset();
+}
