@@ -13,8 +13,10 @@
 
 namespace
 {
+    // A block of two of the denoiser's hops at this rate: enough for restored values to reach
+    // every stage of the output, and short, since the transforms take most of each execution.
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    constexpr int blockSize = 64;
     constexpr int numChannels = 2;
     constexpr float startingPoint = 0.3f;   // normalised; no default lies there
 
@@ -136,13 +138,20 @@ namespace
         if (xml == nullptr)
             fault ("the saved blob does not parse");
 
+        // A restored blob's own elements are saved back as they came (JUCE keeps the tree it was
+        // given), so the parameter's value has to be in one of the elements that name it.
         for (auto* parameter : rangedParameters (processor))
         {
-            const auto* element = xml->getChildByAttribute ("id", parameter->getParameterID());
             const auto plain = static_cast<double> (processor.parameters.getRawParameterValue (parameter->getParameterID())->load());
+            auto held = false;
 
-            if (element == nullptr || ! element->hasAttribute ("value")
-                || std::abs (element->getDoubleAttribute ("value") - plain) > savedValueTolerance * std::max (1.0, std::abs (plain)))
+            for (auto* element : xml->getChildIterator())
+                held = held || (element->getStringAttribute ("id") == parameter->getParameterID()
+                                && element->hasAttribute ("value")
+                                && std::abs (element->getDoubleAttribute ("value") - plain)
+                                       <= savedValueTolerance * std::max (1.0, std::abs (plain)));
+
+            if (! held)
                 fault ("the saved state does not hold " + parameter->getParameterID() + " = " + juce::String (plain));
         }
     }
