@@ -177,7 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The value-tree state runs a timer, which needs JUCE's message manager, as in a host.
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // JUCE is never shut down: libFuzzer leaves through exit(), when the shutdown would work
+    // on statics that are already gone.
+    juce::initialiseJuce_GUI();
     return 0;
 }
 
