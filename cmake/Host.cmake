@@ -3,6 +3,10 @@
 # command-line tools. The bundle keeps its own copy of JUCE inside, exactly as
 # when a DAW loads it.
 add_library (TarveloHost STATIC
+    "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.h"
+    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.h"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.h"
     "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.cpp"

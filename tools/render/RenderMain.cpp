@@ -1,6 +1,8 @@
 // Renders a WAV file through the built (or a given) Tarvelo.vst3, hosted as a DAW
 // hosts it. The output is aligned with the input: the plug-in's reported latency
 // is compensated, as a host does when it bounces a track.
+#include "AudioFileInput.h"
+#include "FileReplacement.h"
 #include "PluginHost.h"
 #include "RenderOptions.h"
 
@@ -39,28 +41,46 @@ int fail (const juce::String& message)
     return 1;
 }
 
+/** The audio as the bytes of a WAV file, made in memory so that they can be written in one
+    checked step. */
+bool encodeWav (const juce::AudioBuffer<float>& audio, double sampleRate, int bits, juce::MemoryBlock& wavFile)
+{
+    auto stream = std::make_unique<juce::MemoryOutputStream> (wavFile, false);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                          static_cast<unsigned int> (audio.getNumChannels()),
+                                                                          bits, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+
+    // The header gets its final lengths when the writer goes.
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
 int render (const RenderOptions& options)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    juce::String error;
+    auto input = AudioFileInput::open (options.input, error);
 
-    if (! options.input.existsAsFile())
-        return fail ("input file not found: " + options.input.getFullPathName());
+    if (input == nullptr)
+        return fail (error);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-
-    if (reader == nullptr)
-        return fail ("cannot read audio from " + options.input.getFullPathName());
-
-    const auto numChannels = static_cast<int> (reader->numChannels);
-    const auto sampleRate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
+    const auto numChannels = input->getNumChannels();
+    const auto sampleRate = input->getSampleRate();
+    const auto length = input->getLengthInSamples();
 
     if (length > std::numeric_limits<int>::max() / 2)
         return fail ("the input file is too long");
 
+    // Read before the plug-in is loaded, so that a damaged file is refused at once.
+    juce::AudioBuffer<float> original;
+
+    if (! input->readAll (original, error))
+        return fail (error);
+
     const auto bundle = options.plugin == juce::File() ? PluginHost::builtBundle() : options.plugin;
-    juce::String error;
     auto plugin = PluginHost::load (bundle, sampleRate, options.blockSize, error);
 
     if (plugin == nullptr)
@@ -74,14 +94,12 @@ int render (const RenderOptions& options)
         return fail (error);
 
     const auto latency = plugin->getLatencySamples();
-    const auto inputLength = static_cast<int> (length);
+    const auto inputLength = original.getNumSamples();
     juce::AudioBuffer<float> audio (numChannels, inputLength + latency);
     audio.clear();
-    reader->read (&audio, 0, inputLength, 0, true, numChannels > 1);
 
-    juce::AudioBuffer<float> original (numChannels, inputLength);
     for (int c = 0; c < numChannels; ++c)
-        original.copyFrom (c, 0, audio, c, 0, inputLength);
+        audio.copyFrom (c, 0, original, c, 0, inputLength);
 
     const auto showProgress = isatty (fileno (stderr)) != 0 && length > static_cast<juce::int64> (sampleRate * 10.0);
     PluginHost::process (*plugin, audio, options.blockSize, [showProgress] (double done)
@@ -97,30 +115,14 @@ int render (const RenderOptions& options)
     for (int c = 0; c < numChannels; ++c)
         rendered.copyFrom (c, 0, audio, c, latency, inputLength);
 
-    // Written beside the target and renamed at the end, so a failed run leaves no partial file.
-    juce::TemporaryFile temporary (options.output);
-    {
-        std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream().release());
+    const auto bits = input->getBitsPerSample() > 0 ? input->getBitsPerSample() : 24;
+    juce::MemoryBlock wavFile;
 
-        if (stream == nullptr)
-            return fail ("cannot write " + options.output.getFullPathName());
+    if (! encodeWav (rendered, sampleRate, bits, wavFile))
+        return fail ("cannot make a " + juce::String (bits) + "-bit WAV file");
 
-        juce::WavAudioFormat wav;
-        const auto bits = reader->bitsPerSample > 0 ? static_cast<int> (reader->bitsPerSample) : 24;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                              static_cast<unsigned int> (numChannels),
-                                                                              bits, {}, 0));
-        if (writer == nullptr)
-            return fail ("cannot write a " + juce::String (bits) + "-bit WAV file");
-
-        stream.release();
-
-        if (! writer->writeFromAudioSampleBuffer (rendered, 0, rendered.getNumSamples()))
-            return fail ("writing " + options.output.getFullPathName() + " failed");
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot move the rendered file to " + options.output.getFullPathName());
+    if (! replaceFileWith (options.output, wavFile, error))
+        return fail ("cannot write " + options.output.getFullPathName() + ": " + error);
 
     const auto before = measure (original);
     const auto after = measure (rendered);

@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "EditorWindow.h"
+#include "FileReplacement.h"
 #include "MessagePump.h"
 
 #include <dlfcn.h>
@@ -103,10 +104,11 @@ namespace EditorWindow
 
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
+        juce::MemoryOutputStream png;
+        juce::String error;
 
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+        return file.getParentDirectory().createDirectory()
+            && juce::PNGImageFormat().writeImageToStream (image, png)
+            && replaceFileWith (file, png.getMemoryBlock(), error);
     }
 }

@@ -22,6 +22,7 @@ namespace EditorWindow
         report what the driver keeps for the process's life without naming the library. */
     void keepOpenGLDriverLoaded();
 
-    /** Writes image as a PNG file, replacing any file there; false if it cannot. */
+    /** Writes image as a PNG file, replacing any file there only once the new one is complete;
+        false, with the old file untouched, if it cannot. */
     bool writePng (const juce::Image& image, const juce::File& file);
 }

@@ -4,10 +4,9 @@
 //
 //     tarvelo-screenshot --plugin path/Tarvelo.vst3 --in input.wav --out editor.png [--param id=value ...]
 
+#include "AudioFileInput.h"
 #include "EditorWindow.h"
 #include "PluginHost.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -78,17 +77,18 @@ namespace
 
     int run (const Options& options)
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-
-        if (reader == nullptr)
-            return fail ("cannot read audio from " + options.input.getFullPathName());
-
-        const auto numChannels = juce::jlimit (1, 2, static_cast<int> (reader->numChannels));
-        const auto sampleRate = reader->sampleRate;
-
         juce::String error;
+        auto file = AudioFileInput::open (options.input, error);
+        juce::AudioBuffer<float> input;
+
+        // Read whole before the editor opens, so that a damaged file is refused at once rather
+        // than after it has played.
+        if (file == nullptr || ! file->readAll (input, error))
+            return fail (error);
+
+        const auto numChannels = juce::jmin (2, input.getNumChannels());
+        const auto sampleRate = file->getSampleRate();
+
         auto plugin = PluginHost::load (options.plugin, sampleRate, blockSize, error);
 
         if (plugin == nullptr)
@@ -114,10 +114,13 @@ namespace
         auto bestPower = -1.0;
         auto recentPower = 0.0;
 
-        for (juce::int64 start = 0, index = 0; start < reader->lengthInSamples; start += blockSize, ++index)
+        for (int start = 0, index = 0; start < input.getNumSamples(); start += blockSize, ++index)
         {
             block.clear();
-            reader->read (&block, 0, blockSize, start, true, numChannels > 1);
+
+            for (int c = 0; c < numChannels; ++c)
+                block.copyFrom (c, 0, input, c, start, juce::jmin (blockSize, input.getNumSamples() - start));
+
             recentPower += blockPower (block);
 
             PluginHost::process (*plugin, block, blockSize);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Puts bytes into target without ever leaving it damaged or lost.
+
+    They are written to a temporary file beside target, read back and compared, and only
+    then renamed over it, which replaces it in one step. On any failure the temporary file
+    is removed, target stays as it was and error gives a one-line reason.
+*/
+bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& error);
