@@ -34,9 +34,29 @@ void QuellorAudioProcessor::putInParameterOrder (juce::XmlElement& xml) const
         xml.prependChildElement (*it);
 }
 
+namespace
+{
+    /** XML forbids an attribute twice in one element. JUCE's parser keeps both: the
+        parameter would take the first value while the next save wrote the last. */
+    bool repeatsAnAttribute (const juce::XmlElement& element)
+    {
+        for (int i = 1; i < element.getNumAttributes(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (element.getAttributeName (i) == element.getAttributeName (j))
+                    return true;
+
+        for (const auto* child : element.getChildIterator())
+            if (repeatsAnAttribute (*child))
+                return true;
+
+        return false;
+    }
+}
+
 // A corrupt project must not take the host down: JUCE's parser recurses once per
-// nesting level, so a blob far larger or deeper than any saved state is refused
-// before it is parsed.
+// nesting level and trusts its text to be UTF-8, so a blob far larger or deeper than
+// any saved state, or one that is not UTF-8, is refused before it is parsed. A
+// document that is not well-formed is ignored like any other foreign blob.
 void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (! StateLimits::mayBeParsed (data, sizeInBytes))
@@ -44,7 +64,7 @@ void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);

@@ -65,6 +65,50 @@ int nestingDepth (const char* text, size_t length) noexcept
     return deepest;
 }
 
+bool isStrictUtf8 (const char* text, size_t length) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    for (size_t i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The allowed range of the second byte rules out overlong forms, surrogates
+        // and code points beyond U+10FFFF.
+        size_t continuationBytes = 0;
+        unsigned char secondLow = 0x80, secondHigh = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)      { continuationBytes = 1; }
+        else if (lead == 0xe0)                 { continuationBytes = 2; secondLow = 0xa0; }
+        else if (lead == 0xed)                 { continuationBytes = 2; secondHigh = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef) { continuationBytes = 2; }
+        else if (lead == 0xf0)                 { continuationBytes = 3; secondLow = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) { continuationBytes = 3; }
+        else if (lead == 0xf4)                 { continuationBytes = 3; secondHigh = 0x8f; }
+        else                                   { return false; }
+
+        if (length - i <= continuationBytes)
+            return false;
+
+        if (bytes[i + 1] < secondLow || bytes[i + 1] > secondHigh)
+            return false;
+
+        for (size_t k = 2; k <= continuationBytes; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += continuationBytes + 1;
+    }
+
+    return true;
+}
+
 bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 {
     // JUCE's binary wrapper: a magic number and a length field before the text.
@@ -75,7 +119,12 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 
     const auto size = static_cast<size_t> (sizeInBytes);
 
-    return size > headerBytes
-        && nestingDepth (static_cast<const char*> (data) + headerBytes, size - headerBytes) <= deepestNesting;
+    if (size <= headerBytes)
+        return false;
+
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+    const auto textBytes = size - headerBytes;
+
+    return isStrictUtf8 (text, textBytes) && nestingDepth (text, textBytes) <= deepestNesting;
 }
 }

@@ -21,6 +21,12 @@ namespace StateLimits
     */
     int nestingDepth (const char* text, size_t length) noexcept;
 
-    /** Whether a state blob is small and shallow enough to be parsed at all. */
+    /** Whether the bytes are well-formed UTF-8 (no stray continuation bytes, no overlong
+        or truncated sequences, nothing beyond U+10FFFF). JUCE's parser trusts its input
+        to be so and reads past the end of a truncated sequence.
+    */
+    bool isStrictUtf8 (const char* text, size_t length) noexcept;
+
+    /** Whether a state blob is small, shallow and well-formed enough to be parsed at all. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
 }

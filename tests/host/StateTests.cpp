@@ -319,6 +319,55 @@ TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreCla
                                           static_cast<int> (resaved.getSize()) - 8).containsIgnoreCase ("nan"));
 }
 
+// JUCE's parser read past the end of the text when a multi-byte sequence was cut
+// short; the sanitizer build reports that read.
+TEST_F (State, TextThatIsNotUtf8IsRefusedBeforeParsing)
+{
+    setChangedValues (*plugin);
+    const auto before = normalisedValues (*plugin);
+
+    // A state that would set the threshold to -3 dB, its closing tag replaced by the given bytes.
+    const auto endingIn = [] (const std::vector<juce::uint8>& ending)
+    {
+        auto blob = blobFromText (stateTextAround ({}).upToLastOccurrenceOf ("</PARAMETERS>", false, false));
+        blob.removeSection (blob.getSize() - 1, 1);
+        blob.append (ending.data(), ending.size());
+        const auto length = static_cast<juce::uint32> (blob.getSize() - 8);
+
+        for (size_t i = 0; i < 4; ++i)
+            blob[4 + i] = static_cast<char> (length >> (8 * i));
+
+        return blob;
+    };
+
+    const auto beforeClosingTag = [] (std::vector<juce::uint8> bytes)
+    {
+        for (auto c : juce::String ("</PARAMETERS>"))
+            bytes.push_back (static_cast<juce::uint8> (c));
+
+        return bytes;
+    };
+
+    struct Case { const char* name; juce::MemoryBlock blob; };
+    const Case cases[] {
+        { "a lead byte where the closing tag was", endingIn ({ 0xfc }) },
+        { "a sequence cut short at the end", endingIn ({ 0xe4, 0xb8 }) },
+        { "a stray continuation byte", endingIn (beforeClosingTag ({ 0x80 })) },
+        { "an overlong character", endingIn (beforeClosingTag ({ 0xc0, 0xaf })) },
+        { "a surrogate", endingIn (beforeClosingTag ({ 0xed, 0xa0, 0x80 })) },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginHost::setComponentState (*plugin, c.blob);
+        EXPECT_EQ (normalisedValues (*plugin), before) << c.name;
+    }
+
+    // Real UTF-8 in an ordinary state still loads.
+    PluginHost::setComponentState (*plugin, blobFromText (stateTextAround (juce::String::fromUTF8 ("<NOTE text=\"降噪\"/>"))));
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "threshold")->getCurrentValueAsText(), "-3.0");
+}
+
 TEST_F (State, ABlobNestedFortyThousandLevelsDeepIsRefusedWithoutParsing)
 {
     setChangedValues (*plugin);
@@ -346,6 +395,7 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
                                          + juce::String::repeatedString ("</a>", 20))) },
         { "a comment", blobFromText (stateTextAround ("<!-- saved by hand -->")) },
         { "70 KB", blobFromText (stateTextAround ("<PAD text=\"" + juce::String::repeatedString ("x", 70000) + "\"/>")) },
+        { "a value given twice", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\" value=\"30\"/>")) },
     };
 
     for (const auto& c : cases)
