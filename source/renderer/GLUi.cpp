@@ -1,5 +1,9 @@
 #include "renderer/GLUi.h"
 
+#include "renderer/VertexAttributes.h"
+
+#include "shaders/LayerFragment.glsl.h"
+#include "shaders/LayerVertex.glsl.h"
 #include "shaders/ShapeFragment.glsl.h"
 #include "shaders/ShapeVertex.glsl.h"
 #include "shaders/TextFragment.glsl.h"
@@ -15,6 +19,18 @@ namespace
     constexpr GLfloat clearBlue = 0.055f;
 
     constexpr int bytesPerAtlasPixel = 4;
+    constexpr size_t floatBytes = sizeof (float);
+
+    // The unit square as two triangles; the shape program stretches it over uOrigin and uSize,
+    // the layer program over the whole viewport.
+    constexpr float unitQuad[VertexLayout::verticesPerQuad * VertexLayout::quadFloats] {
+        0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
+    };
 
     template <typename Handle>
     std::unique_ptr<Handle> makeHandle (const juce::OpenGLShaderProgram& program, const char* name)
@@ -43,8 +59,23 @@ void GLUi::attachTo (juce::Component& component)
 {
     target = &component;
     context.setRenderer (this);
-    context.setContinuousRepainting (true);
+
+    // Continuous frames and JUCE's component pass (a full-viewport texture upload and blend
+    // of an image that stays transparent) would redraw an unchanged picture as fast as the
+    // driver allows; on a software rasteriser that is whole cores.
+    context.setContinuousRepainting (false);
+    context.setComponentPaintingEnabled (false);
     context.attachTo (component);
+}
+
+void GLUi::triggerRepaint()
+{
+    context.triggerRepaint();
+}
+
+void GLUi::setStaticLayerCaching (bool shouldCache)
+{
+    staticLayerCaching = shouldCache;
 }
 
 void GLUi::detach()
@@ -92,7 +123,10 @@ void GLUi::beginFrame()
     glClear (GL_COLOR_BUFFER_BIT);
 
     clipStack.clear();
+    ++clipVersion;
     textBatch.clear();
+    shapeState.viewSet = false;
+    textState.viewSet = false;
 }
 
 void GLUi::renderOpenGL()
@@ -101,9 +135,87 @@ void GLUi::renderOpenGL()
         return;
 
     beginFrame();
+
+    if (onRenderStaticLayer)
+        paintStaticLayer();
+
     onRender (*this);
     flushText();
-    glFlush();
+
+    // Waiting for the driver here makes the count mean pictures finished, not commands queued;
+    // frames are only drawn on change, so the wait holds nothing else up.
+    glFinish();
+    ++framesCompleted;
+}
+
+void GLUi::paintStaticLayer()
+{
+    if (staticLayerCaching.load() && renderStaticLayerIntoCache())
+    {
+        copyStaticLayer();
+        return;
+    }
+
+    onRenderStaticLayer (*this);
+    flushText();
+    clipStack.clear();
+    ++clipVersion;
+}
+
+bool GLUi::renderStaticLayerIntoCache()
+{
+    if (layer.aPos == nullptr)
+        return false;
+
+    const auto width = static_cast<int> (viewWidth);
+    const auto height = static_cast<int> (viewHeight);
+
+    if (staticLayer.isValid() && staticLayer.getWidth() == width && staticLayer.getHeight() == height)
+        return true;
+
+    if (! staticLayer.initialise (context, width, height))
+        return false;
+
+    // Nearest sampling of a texture the viewport's size copies every pixel exactly.
+    glBindTexture (GL_TEXTURE_2D, staticLayer.getTextureID());
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    if (! staticLayer.makeCurrentRenderingTarget())
+    {
+        staticLayer.release();
+        return false;
+    }
+
+    beginFrame();
+    onRenderStaticLayer (*this);
+    flushText();
+    staticLayer.releaseAsRenderingTarget();
+
+    glViewport (0, 0, width, height);
+    beginFrame();
+    return true;
+}
+
+void GLUi::copyStaticLayer()
+{
+    constexpr auto stride = VertexLayout::quadFloats * floatBytes;
+
+    glDisable (GL_BLEND);
+    layerProgram.use();
+    layer.uTex->set (0);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, staticLayer.getTextureID());
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
+    VertexAttributes::enable (layer.aPos.get(), 2, stride, 0);
+    glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
+    VertexAttributes::disable (layer.aPos.get());
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glEnable (GL_BLEND);
 }
 
 void GLUi::newOpenGLContextCreated()
@@ -113,13 +225,18 @@ void GLUi::newOpenGLContextCreated()
 
     glGenBuffers (1, &shapeBuffer);
     glGenBuffers (1, &textBuffer);
+    glGenBuffers (1, &unitQuadBuffer);
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
+    glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_STATIC_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
 
     if (atlas.image.isNull())
         atlas.build (glyphTexts);
 
     uploadAtlas();
 
-    ready = shapeBuffer != 0 && textBuffer != 0 && shape.aPos != nullptr && text.aPos != nullptr;
+    ready = shapeBuffer != 0 && textBuffer != 0 && unitQuadBuffer != 0 && shape.aPos != nullptr && text.aPos != nullptr;
     started = true;
 }
 
@@ -177,6 +294,20 @@ void GLUi::buildPrograms()
     text.aPos = makeHandle<Attribute> (textProgram, "aPos");
     text.aUv = makeHandle<Attribute> (textProgram, "aUv");
     text.aCol = makeHandle<Attribute> (textProgram, "aCol");
+
+    buildLayerProgram();
+}
+
+void GLUi::buildLayerProgram()
+{
+    // Without this program the static layer is simply painted in every frame.
+    if (! layerProgram.addShader (ShaderSources::LayerVertex, GL_VERTEX_SHADER)
+        || ! layerProgram.addShader (ShaderSources::LayerFragment, GL_FRAGMENT_SHADER)
+        || ! layerProgram.link())
+        return;
+
+    layer.uTex = makeHandle<juce::OpenGLShaderProgram::Uniform> (layerProgram, "uTex");
+    layer.aPos = makeHandle<juce::OpenGLShaderProgram::Attribute> (layerProgram, "aPos");
 }
 
 void GLUi::uploadAtlas()
@@ -209,16 +340,25 @@ void GLUi::releaseGLResources()
     if (textBuffer != 0)
         glDeleteBuffers (1, &textBuffer);
 
+    if (unitQuadBuffer != 0)
+        glDeleteBuffers (1, &unitQuadBuffer);
+
     if (atlasTexture != 0)
         glDeleteTextures (1, &atlasTexture);
 
     shapeBuffer = 0;
     textBuffer = 0;
+    unitQuadBuffer = 0;
     atlasTexture = 0;
     textBatch.clear();
+    staticLayer.release();
 
     shape = {};
     text = {};
+    layer = {};
+    shapeState = {};
+    textState = {};
     shapeProgram.release();
     textProgram.release();
+    layerProgram.release();
 }

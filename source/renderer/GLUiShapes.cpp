@@ -8,50 +8,60 @@ namespace
 {
     constexpr size_t floatBytes = sizeof (float);
 
-    // The unit square as two triangles; the program stretches it over uOrigin and uSize.
-    constexpr float unitQuad[VertexLayout::verticesPerQuad * VertexLayout::quadFloats] {
-        0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
-    };
-
     void setColour (const juce::OpenGLShaderProgram::Uniform& uniform, juce::Colour c)
     {
         uniform.set (c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
     }
 }
 
-void GLUi::setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset) const
+void GLUi::setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset,
+                            ProgramState& state) const
 {
+    if (state.viewSet)
+        return;
+
     view->set (viewWidth, viewHeight);
     scaleUniform->set (scale, scale);
     offset->set (offsetX, offsetY);
+    state.viewSet = true;
 }
 
-void GLUi::applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform) const
+void GLUi::applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform, ProgramState& state) const
 {
+    if (state.clipVersion == clipVersion)
+        return;
+
     const auto clip = clipStack.toDevice ({ scale, offsetX, offsetY });
     clipUniform->set (clip.left, clip.top, clip.right, clip.bottom);
     clipOnUniform->set (clip.enabled ? 1.0f : 0.0f);
+    state.clipVersion = clipVersion;
 }
 
 void GLUi::draw (const std::optional<QuadDraw>& quad)
 {
-    if (quad.has_value())
+    if (! quad.has_value())
+        return;
+
+    if (quad->mode == ShapeMode::outline)
+        drawOutline (*quad);
+    else
         drawQuad (*quad);
 }
 
-void GLUi::drawQuad (const QuadDraw& quad)
+void GLUi::useShapeProgram (ShapeMode mode)
 {
     // Text queued so far belongs beneath this shape.
     flushText();
 
     shapeProgram.use();
-    setViewUniforms (shape.uView, shape.uScale, shape.uOff);
-    shape.uMode->set (static_cast<GLint> (quad.mode));
+    setViewUniforms (shape.uView, shape.uScale, shape.uOff, shapeState);
+    applyClip (shape.uClip, shape.uClipOn, shapeState);
+    shape.uMode->set (static_cast<GLint> (mode));
+}
+
+void GLUi::setQuadUniforms (const QuadDraw& quad)
+{
+    useShapeProgram (quad.mode);
     setColour (*shape.uColA, quad.colourA);
     setColour (*shape.uColB, quad.colourB);
     shape.uRadius->set (quad.radius);
@@ -61,15 +71,39 @@ void GLUi::drawQuad (const QuadDraw& quad)
     shape.uP3->set (quad.p3);
     shape.uOrigin->set (quad.area.getX(), quad.area.getY());
     shape.uSize->set (quad.area.getWidth(), quad.area.getHeight());
-    applyClip (shape.uClip, shape.uClipOn);
+}
 
+void GLUi::drawQuad (const QuadDraw& quad)
+{
     constexpr auto stride = VertexLayout::quadFloats * floatBytes;
 
-    glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
-    glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_DYNAMIC_DRAW);
+    setQuadUniforms (quad);
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
     VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
     VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
     glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
+    VertexAttributes::disable (shape.aPos.get());
+    VertexAttributes::disable (shape.aCol.get());
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void GLUi::drawOutline (const QuadDraw& quad)
+{
+    // A hairline ring shades only the bands along its edges, not the whole rectangle inside it.
+    setQuadUniforms (quad);
+    drawQuadPieces (ShapeGeometry::unitSquarePieces (ShapeGeometry::outlineRing (quad)));
+}
+
+void GLUi::drawQuadPieces (const std::vector<float>& vertices)
+{
+    constexpr auto stride = VertexLayout::quadFloats * floatBytes;
+
+    glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
+    glBufferData (GL_ARRAY_BUFFER, static_cast<GLsizeiptr> (vertices.size() * floatBytes), vertices.data(), GL_DYNAMIC_DRAW);
+    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (vertices.size() / VertexLayout::quadFloats));
     VertexAttributes::disable (shape.aPos.get());
     VertexAttributes::disable (shape.aCol.get());
     glBindBuffer (GL_ARRAY_BUFFER, 0);
@@ -80,21 +114,14 @@ void GLUi::drawVertices (ShapeMode mode, const std::vector<float>& vertices)
     if (vertices.empty())
         return;
 
-    flushText();
+    useShapeProgram (mode);
 
-    shapeProgram.use();
-    setViewUniforms (shape.uView, shape.uScale, shape.uOff);
-    shape.uMode->set (static_cast<GLint> (mode));
-    shape.uOrigin->set (0.0f, 0.0f);
-    shape.uSize->set (1.0f, 1.0f);
-    shape.uRadius->set (0.0f);
-    shape.uP0->set (0.0f);
-    shape.uP1->set (0.0f);
-    shape.uP2->set (0.0f);
-    shape.uP3->set (0.0f);
-    setColour (*shape.uColA, juce::Colours::white);
-    setColour (*shape.uColB, juce::Colours::white);
-    applyClip (shape.uClip, shape.uClipOn);
+    // Coloured triangles go through the quad path of the vertex stage, so it must not move them.
+    if (mode == ShapeMode::vertexColour)
+    {
+        shape.uOrigin->set (0.0f, 0.0f);
+        shape.uSize->set (1.0f, 1.0f);
+    }
 
     const auto capsules = mode == ShapeMode::capsules;
     const auto vertexFloats = static_cast<size_t> (capsules ? VertexLayout::capsuleFloats : VertexLayout::quadFloats);
@@ -220,9 +247,11 @@ void GLUi::fillUnderCurve (const std::vector<juce::Point<float>>& points, float 
 void GLUi::pushClip (const juce::Rectangle<float>& r)
 {
     clipStack.push (r);
+    ++clipVersion;
 }
 
 void GLUi::popClip()
 {
     clipStack.pop();
+    ++clipVersion;
 }

@@ -11,6 +11,12 @@ namespace
     constexpr float smallestUnderCurveSpan = 0.001f;
     constexpr float valueArcThreshold = 0.001f;
 
+    // The outline's anti-aliased edge reaches one unit beyond its half thickness; one more
+    // keeps interpolation at the pieces' borders clear of it.
+    constexpr float outlineEdgeReach = 1.0f;
+    constexpr float outlineSafetyMargin = 1.0f;
+    constexpr float thinnestOutlineHalfWidth = 0.5f;
+
     constexpr size_t capsuleListFloats = VertexLayout::capsuleFloats * VertexLayout::verticesPerQuad;
     constexpr size_t triangleListFloats = VertexLayout::quadFloats * VertexLayout::verticesPerQuad;
 
@@ -117,6 +123,43 @@ std::optional<QuadDraw> outline (const juce::Rectangle<float>& r, float cornerRa
         return std::nullopt;
 
     return quad (r, ShapeMode::outline, c, c, thickness * 0.5f, 0.0f, 0.0f, 0.0f, juce::jmax (0.0f, cornerRadius));
+}
+
+std::vector<juce::Rectangle<float>> outlineRing (const QuadDraw& outline)
+{
+    const auto width = outline.area.getWidth();
+    const auto height = outline.area.getHeight();
+    const auto side = juce::jmax (outline.p0, thinnestOutlineHalfWidth) + outlineEdgeReach + outlineSafetyMargin;
+    const auto band = outline.radius + side;
+
+    if (2.0f * band >= height || 2.0f * side >= width)
+        return { { 0.0f, 0.0f, 1.0f, 1.0f } };
+
+    const auto bandV = band / height;
+    const auto sideU = side / width;
+    const auto middleV = 1.0f - 2.0f * bandV;
+
+    return { { 0.0f, 0.0f, 1.0f, bandV },
+             { 0.0f, 1.0f - bandV, 1.0f, bandV },
+             { 0.0f, bandV, sideU, middleV },
+             { 1.0f - sideU, bandV, sideU, middleV } };
+}
+
+std::vector<float> unitSquarePieces (const std::vector<juce::Rectangle<float>>& pieces)
+{
+    std::vector<float> list;
+    list.reserve (pieces.size() * triangleListFloats);
+
+    for (const auto& r : pieces)
+    {
+        const juce::Point<float> topLeft { r.getX(), r.getY() }, topRight { r.getRight(), r.getY() },
+                                 bottomLeft { r.getX(), r.getBottom() }, bottomRight { r.getRight(), r.getBottom() };
+
+        for (const auto& p : { topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight })
+            appendVertex (list, p, juce::Colours::white);
+    }
+
+    return list;
 }
 
 std::optional<QuadDraw> knobBody (juce::Point<float> centre, float bodyRadius, juce::Colour face, juce::Colour rim)
