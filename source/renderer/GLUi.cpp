@@ -1,5 +1,7 @@
 #include "renderer/GLUi.h"
 
+#include <algorithm>
+
 #include "renderer/VertexAttributes.h"
 
 #include "shaders/LayerFragment.glsl.h"
@@ -31,6 +33,16 @@ namespace
         0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
         1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
     };
+
+    constexpr ShapeMode shapeModes[] { ShapeMode::flat, ShapeMode::linearGradient, ShapeMode::radialGradient,
+                                       ShapeMode::brushedMetal, ShapeMode::bevelledFace, ShapeMode::knobBody,
+                                       ShapeMode::arcStroke, ShapeMode::vertexColour, ShapeMode::softShadow,
+                                       ShapeMode::capsules, ShapeMode::outline };
+
+    juce::String forMode (ShapeMode mode, const char* source)
+    {
+        return "#define SHAPE_MODE " + juce::String (static_cast<int> (mode)) + "\n" + source;
+    }
 
     template <typename Handle>
     std::unique_ptr<Handle> makeHandle (const juce::OpenGLShaderProgram& program, const char* name)
@@ -125,7 +137,10 @@ void GLUi::beginFrame()
     clipStack.clear();
     ++clipVersion;
     textBatch.clear();
-    shapeState.viewSet = false;
+    for (auto& program : shapePrograms)
+        if (program != nullptr)
+            program->state.viewSet = false;
+
     textState.viewSet = false;
 }
 
@@ -236,7 +251,13 @@ void GLUi::newOpenGLContextCreated()
 
     uploadAtlas();
 
-    ready = shapeBuffer != 0 && textBuffer != 0 && unitQuadBuffer != 0 && shape.aPos != nullptr && text.aPos != nullptr;
+    const auto allShapesBuilt = std::all_of (std::begin (shapeModes), std::end (shapeModes), [this] (ShapeMode mode)
+    {
+        const auto& program = shapePrograms[static_cast<size_t> (mode)];
+        return program != nullptr && program->handles.aPos != nullptr;
+    });
+
+    ready = shapeBuffer != 0 && textBuffer != 0 && unitQuadBuffer != 0 && allShapesBuilt && text.aPos != nullptr;
     started = true;
 }
 
@@ -249,36 +270,12 @@ void GLUi::openGLContextClosing()
 
 void GLUi::buildPrograms()
 {
-    // A stage that fails to compile is left out of the program, and a driver may
-    // still link what remains, so compile results count as much as the link.
-    if (! shapeProgram.addShader (sources.shapeVertex, GL_VERTEX_SHADER)
-        || ! shapeProgram.addShader (sources.shapeFragment, GL_FRAGMENT_SHADER)
-        || ! shapeProgram.link())
-        return;
+    for (const auto mode : shapeModes)
+        if (! buildShapeProgram (mode))
+            return;
 
     using Uniform = juce::OpenGLShaderProgram::Uniform;
     using Attribute = juce::OpenGLShaderProgram::Attribute;
-
-    shape.uOrigin = makeHandle<Uniform> (shapeProgram, "uOrigin");
-    shape.uSize = makeHandle<Uniform> (shapeProgram, "uSize");
-    shape.uView = makeHandle<Uniform> (shapeProgram, "uView");
-    shape.uScale = makeHandle<Uniform> (shapeProgram, "uScale");
-    shape.uOff = makeHandle<Uniform> (shapeProgram, "uOff");
-    shape.uMode = makeHandle<Uniform> (shapeProgram, "uMode");
-    shape.uColA = makeHandle<Uniform> (shapeProgram, "uColA");
-    shape.uColB = makeHandle<Uniform> (shapeProgram, "uColB");
-    shape.uRadius = makeHandle<Uniform> (shapeProgram, "uRadius");
-    shape.uP0 = makeHandle<Uniform> (shapeProgram, "uP0");
-    shape.uP1 = makeHandle<Uniform> (shapeProgram, "uP1");
-    shape.uP2 = makeHandle<Uniform> (shapeProgram, "uP2");
-    shape.uP3 = makeHandle<Uniform> (shapeProgram, "uP3");
-    shape.uClip = makeHandle<Uniform> (shapeProgram, "uClip");
-    shape.uClipOn = makeHandle<Uniform> (shapeProgram, "uClipOn");
-    shape.aPos = makeHandle<Attribute> (shapeProgram, "aPos");
-    shape.aCol = makeHandle<Attribute> (shapeProgram, "aCol");
-    shape.aA = makeHandle<Attribute> (shapeProgram, "aA");
-    shape.aB = makeHandle<Attribute> (shapeProgram, "aB");
-    shape.aT = makeHandle<Attribute> (shapeProgram, "aT");
 
     if (! textProgram.addShader (sources.textVertex, GL_VERTEX_SHADER)
         || ! textProgram.addShader (sources.textFragment, GL_FRAGMENT_SHADER)
@@ -296,6 +293,51 @@ void GLUi::buildPrograms()
     text.aCol = makeHandle<Attribute> (textProgram, "aCol");
 
     buildLayerProgram();
+}
+
+bool GLUi::buildShapeProgram (ShapeMode mode)
+{
+    const auto index = static_cast<size_t> (mode);
+
+    if (shapePrograms.size() <= index)
+        shapePrograms.resize (index + 1);
+
+    auto built = std::make_unique<ShapeProgram> (context);
+    auto& program = built->program;
+
+    // A stage that fails to compile is left out of the program, and a driver may
+    // still link what remains, so compile results count as much as the link.
+    if (! program.addShader (forMode (mode, sources.shapeVertex), GL_VERTEX_SHADER)
+        || ! program.addShader (forMode (mode, sources.shapeFragment), GL_FRAGMENT_SHADER)
+        || ! program.link())
+        return false;
+
+    using Uniform = juce::OpenGLShaderProgram::Uniform;
+    using Attribute = juce::OpenGLShaderProgram::Attribute;
+
+    auto& handles = built->handles;
+    handles.uOrigin = makeHandle<Uniform> (program, "uOrigin");
+    handles.uSize = makeHandle<Uniform> (program, "uSize");
+    handles.uView = makeHandle<Uniform> (program, "uView");
+    handles.uScale = makeHandle<Uniform> (program, "uScale");
+    handles.uOff = makeHandle<Uniform> (program, "uOff");
+    handles.uColA = makeHandle<Uniform> (program, "uColA");
+    handles.uColB = makeHandle<Uniform> (program, "uColB");
+    handles.uRadius = makeHandle<Uniform> (program, "uRadius");
+    handles.uP0 = makeHandle<Uniform> (program, "uP0");
+    handles.uP1 = makeHandle<Uniform> (program, "uP1");
+    handles.uP2 = makeHandle<Uniform> (program, "uP2");
+    handles.uP3 = makeHandle<Uniform> (program, "uP3");
+    handles.uClip = makeHandle<Uniform> (program, "uClip");
+    handles.uClipOn = makeHandle<Uniform> (program, "uClipOn");
+    handles.aPos = makeHandle<Attribute> (program, "aPos");
+    handles.aCol = makeHandle<Attribute> (program, "aCol");
+    handles.aA = makeHandle<Attribute> (program, "aA");
+    handles.aB = makeHandle<Attribute> (program, "aB");
+    handles.aT = makeHandle<Attribute> (program, "aT");
+
+    shapePrograms[index] = std::move (built);
+    return true;
 }
 
 void GLUi::buildLayerProgram()
@@ -334,31 +376,27 @@ void GLUi::uploadAtlas()
 
 void GLUi::releaseGLResources()
 {
-    if (shapeBuffer != 0)
-        glDeleteBuffers (1, &shapeBuffer);
+    for (auto* buffer : { &shapeBuffer, &textBuffer, &unitQuadBuffer })
+    {
+        if (*buffer != 0)
+            glDeleteBuffers (1, buffer);
 
-    if (textBuffer != 0)
-        glDeleteBuffers (1, &textBuffer);
-
-    if (unitQuadBuffer != 0)
-        glDeleteBuffers (1, &unitQuadBuffer);
+        *buffer = 0;
+    }
 
     if (atlasTexture != 0)
         glDeleteTextures (1, &atlasTexture);
 
-    shapeBuffer = 0;
-    textBuffer = 0;
-    unitQuadBuffer = 0;
     atlasTexture = 0;
     textBatch.clear();
     staticLayer.release();
 
-    shape = {};
+    // Each program releases its GL object as it goes, which needs the context current, as it is here.
+    shapePrograms.clear();
+    shape = nullptr;
     text = {};
     layer = {};
-    shapeState = {};
     textState = {};
-    shapeProgram.release();
     textProgram.release();
     layerProgram.release();
 }

@@ -75,7 +75,7 @@ public:
         besides its fixed Latin set (the editor's Chinese labels, for instance). */
     void setGlyphTexts (const juce::StringArray& texts);
 
-    /** True while the last context creation produced both programs and both buffers. */
+    /** True while the last context creation produced every program and buffer it draws with. */
     bool isReady() const noexcept       { return ready.load(); }
 
     /** True from context creation to context closing, whether or not the programs linked. */
@@ -163,7 +163,7 @@ private:
 
     struct ShapeHandles
     {
-        UniformHandle uOrigin, uSize, uView, uScale, uOff, uMode, uColA, uColB, uRadius, uP0, uP1, uP2, uP3, uClip, uClipOn;
+        UniformHandle uOrigin, uSize, uView, uScale, uOff, uColA, uColB, uRadius, uP0, uP1, uP2, uP3, uClip, uClipOn;
         AttributeHandle aPos, aCol, aA, aB, aT;
     };
 
@@ -187,7 +187,18 @@ private:
         int clipVersion = -1;
     };
 
+    /** The shape program built for one look. */
+    struct ShapeProgram
+    {
+        explicit ShapeProgram (juce::OpenGLContext& c) : program (c) {}
+
+        juce::OpenGLShaderProgram program;
+        ShapeHandles handles;
+        ProgramState state;
+    };
+
     void buildPrograms();
+    bool buildShapeProgram (ShapeMode mode);
     void buildLayerProgram();
     void uploadAtlas();
     void releaseGLResources();
@@ -216,13 +227,14 @@ private:
     std::atomic<bool> staticLayerCaching { true };
     std::atomic<int> framesCompleted { 0 };
 
-    juce::OpenGLShaderProgram shapeProgram { context };
+    // Indexed by the value of ShapeMode; numbers that name no look stay null.
+    std::vector<std::unique_ptr<ShapeProgram>> shapePrograms;
+    ShapeProgram* shape = nullptr;
     juce::OpenGLShaderProgram textProgram { context };
     juce::OpenGLShaderProgram layerProgram { context };
-    ShapeHandles shape;
     TextHandles text;
     LayerHandles layer;
-    ProgramState shapeState, textState;
+    ProgramState textState;
 
     GLuint shapeBuffer = 0;
     GLuint textBuffer = 0;

@@ -53,24 +53,25 @@ void GLUi::useShapeProgram (ShapeMode mode)
     // Text queued so far belongs beneath this shape.
     flushText();
 
-    shapeProgram.use();
-    setViewUniforms (shape.uView, shape.uScale, shape.uOff, shapeState);
-    applyClip (shape.uClip, shape.uClipOn, shapeState);
-    shape.uMode->set (static_cast<GLint> (mode));
+    shape = shapePrograms[static_cast<size_t> (mode)].get();
+    shape->program.use();
+    setViewUniforms (shape->handles.uView, shape->handles.uScale, shape->handles.uOff, shape->state);
+    applyClip (shape->handles.uClip, shape->handles.uClipOn, shape->state);
 }
 
 void GLUi::setQuadUniforms (const QuadDraw& quad)
 {
     useShapeProgram (quad.mode);
-    setColour (*shape.uColA, quad.colourA);
-    setColour (*shape.uColB, quad.colourB);
-    shape.uRadius->set (quad.radius);
-    shape.uP0->set (quad.p0);
-    shape.uP1->set (quad.p1);
-    shape.uP2->set (quad.p2);
-    shape.uP3->set (quad.p3);
-    shape.uOrigin->set (quad.area.getX(), quad.area.getY());
-    shape.uSize->set (quad.area.getWidth(), quad.area.getHeight());
+    const auto& handles = shape->handles;
+    setColour (*handles.uColA, quad.colourA);
+    setColour (*handles.uColB, quad.colourB);
+    handles.uRadius->set (quad.radius);
+    handles.uP0->set (quad.p0);
+    handles.uP1->set (quad.p1);
+    handles.uP2->set (quad.p2);
+    handles.uP3->set (quad.p3);
+    handles.uOrigin->set (quad.area.getX(), quad.area.getY());
+    handles.uSize->set (quad.area.getWidth(), quad.area.getHeight());
 }
 
 void GLUi::drawQuad (const QuadDraw& quad)
@@ -80,11 +81,11 @@ void GLUi::drawQuad (const QuadDraw& quad)
     setQuadUniforms (quad);
 
     glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
-    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
-    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
     glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
-    VertexAttributes::disable (shape.aPos.get());
-    VertexAttributes::disable (shape.aCol.get());
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
@@ -101,11 +102,11 @@ void GLUi::drawQuadPieces (const std::vector<float>& vertices)
 
     glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
     glBufferData (GL_ARRAY_BUFFER, static_cast<GLsizeiptr> (vertices.size() * floatBytes), vertices.data(), GL_DYNAMIC_DRAW);
-    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
-    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
     glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (vertices.size() / VertexLayout::quadFloats));
-    VertexAttributes::disable (shape.aPos.get());
-    VertexAttributes::disable (shape.aCol.get());
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
@@ -119,8 +120,8 @@ void GLUi::drawVertices (ShapeMode mode, const std::vector<float>& vertices)
     // Coloured triangles go through the quad path of the vertex stage, so it must not move them.
     if (mode == ShapeMode::vertexColour)
     {
-        shape.uOrigin->set (0.0f, 0.0f);
-        shape.uSize->set (1.0f, 1.0f);
+        shape->handles.uOrigin->set (0.0f, 0.0f);
+        shape->handles.uSize->set (1.0f, 1.0f);
     }
 
     const auto capsules = mode == ShapeMode::capsules;
@@ -129,26 +130,26 @@ void GLUi::drawVertices (ShapeMode mode, const std::vector<float>& vertices)
 
     glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
     glBufferData (GL_ARRAY_BUFFER, static_cast<GLsizeiptr> (vertices.size() * floatBytes), vertices.data(), GL_DYNAMIC_DRAW);
-    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
-    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
 
     if (capsules)
     {
-        VertexAttributes::enable (shape.aA.get(), 2, stride, VertexLayout::segmentStartOffsetFloats * floatBytes);
-        VertexAttributes::enable (shape.aB.get(), 2, stride, VertexLayout::segmentEndOffsetFloats * floatBytes);
-        VertexAttributes::enable (shape.aT.get(), 1, stride, VertexLayout::halfThicknessOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aA.get(), 2, stride, VertexLayout::segmentStartOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aB.get(), 2, stride, VertexLayout::segmentEndOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aT.get(), 1, stride, VertexLayout::halfThicknessOffsetFloats * floatBytes);
     }
 
     glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (vertices.size() / vertexFloats));
 
-    VertexAttributes::disable (shape.aPos.get());
-    VertexAttributes::disable (shape.aCol.get());
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
 
     if (capsules)
     {
-        VertexAttributes::disable (shape.aA.get());
-        VertexAttributes::disable (shape.aB.get());
-        VertexAttributes::disable (shape.aT.get());
+        VertexAttributes::disable (shape->handles.aA.get());
+        VertexAttributes::disable (shape->handles.aB.get());
+        VertexAttributes::disable (shape->handles.aT.get());
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
