@@ -16,6 +16,7 @@ namespace
     constexpr float outlineEdgeReach = 1.0f;
     constexpr float outlineSafetyMargin = 1.0f;
     constexpr float thinnestOutlineHalfWidth = 0.5f;
+    constexpr float ringGridSteps = 1024.0f;
 
     constexpr size_t capsuleListFloats = VertexLayout::capsuleFloats * VertexLayout::verticesPerQuad;
     constexpr size_t triangleListFloats = VertexLayout::quadFloats * VertexLayout::verticesPerQuad;
@@ -127,22 +128,26 @@ std::optional<QuadDraw> outline (const juce::Rectangle<float>& r, float cornerRa
 
 std::vector<juce::Rectangle<float>> outlineRing (const QuadDraw& outline)
 {
-    const auto width = outline.area.getWidth();
-    const auto height = outline.area.getHeight();
     const auto side = juce::jmax (outline.p0, thinnestOutlineHalfWidth) + outlineEdgeReach + outlineSafetyMargin;
     const auto band = outline.radius + side;
 
-    if (2.0f * band >= height || 2.0f * side >= width)
+    // Edges on a coarse binary grid keep all arithmetic on them exact, so neighbouring pieces
+    // meet at identical coordinates and no pixel is blended twice; rounding up only widens them.
+    const auto onGrid = [] (float fraction) { return std::ceil (fraction * ringGridSteps) / ringGridSteps; };
+    const auto top = onGrid (band / outline.area.getHeight());
+    const auto left = onGrid (side / outline.area.getWidth());
+
+    if (top >= 0.5f || left >= 0.5f)
         return { { 0.0f, 0.0f, 1.0f, 1.0f } };
 
-    const auto bandV = band / height;
-    const auto sideU = side / width;
-    const auto middleV = 1.0f - 2.0f * bandV;
+    const auto bottom = 1.0f - top;
+    const auto right = 1.0f - left;
+    using Piece = juce::Rectangle<float>;
 
-    return { { 0.0f, 0.0f, 1.0f, bandV },
-             { 0.0f, 1.0f - bandV, 1.0f, bandV },
-             { 0.0f, bandV, sideU, middleV },
-             { 1.0f - sideU, bandV, sideU, middleV } };
+    return { Piece::leftTopRightBottom (0.0f, 0.0f, 1.0f, top),
+             Piece::leftTopRightBottom (0.0f, bottom, 1.0f, 1.0f),
+             Piece::leftTopRightBottom (0.0f, top, left, bottom),
+             Piece::leftTopRightBottom (right, top, 1.0f, bottom) };
 }
 
 std::vector<float> unitSquarePieces (const std::vector<juce::Rectangle<float>>& pieces)
