@@ -139,14 +139,15 @@ namespace
         return editor;
     }
 
-    /** Keeps the message loop running without audio, as with the transport stopped. */
+    /** Keeps the message loop running without audio, as with the transport stopped; it sleeps
+        until a message comes, so that the loop itself costs what a host's would. The editor's
+        timer posts one 60 times a second. */
     void runIdleFor (double milliseconds)
     {
         const auto end = nowMs() + milliseconds;
 
         while (nowMs() < end)
-            if (! MessagePump::dispatchOne())
-                std::this_thread::sleep_for (idleWait);
+            MessagePump::waitAndDispatchOne();
     }
 
     bool waitForFrameAfter (const QuellorAudioProcessorEditor& editor, int frames)
