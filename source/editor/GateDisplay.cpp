@@ -114,6 +114,18 @@ namespace
 
 namespace GateDisplay
 {
+    float transferDb (float inputDb, float thresholdDb, float ratio)
+    {
+        return inputDb < thresholdDb ? (inputDb - thresholdDb) * ratio + thresholdDb : inputDb;
+    }
+
+    float reductionBarHeight (float reductionDb)
+    {
+        const auto fill = juce::jmin (std::abs (reductionDb) / fullScaleDb, 1.0f);
+        const auto wellHeight = meter.getHeight() - 2.0f * barInset;
+        return fill > smallestFill ? juce::jmax (wellHeight * fill, 0.0f) : 0.0f;
+    }
+
     void paintBackdrop (GLUi& g)
     {
         const Geometry geo;
@@ -217,17 +229,4 @@ namespace GateDisplay
         EditorDrawing::drawEmbossedText (g, utf8 ("衰减量") + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
                                          juce::Justification::centred, meterLabelSize, Palette::inkMuted, false);
     }
-
-    float transferDb (float inputDb, float thresholdDb, float ratio)
-    {
-        return inputDb < thresholdDb ? (inputDb - thresholdDb) * ratio + thresholdDb : inputDb;
-    }
-
-    float reductionBarHeight (float reductionDb)
-    {
-        const auto fill = juce::jmin (std::abs (reductionDb) / fullScaleDb, 1.0f);
-        const auto wellHeight = meter.getHeight() - 2.0f * barInset;
-        return fill > smallestFill ? juce::jmax (wellHeight * fill, 0.0f) : 0.0f;
-    }
 }
-
