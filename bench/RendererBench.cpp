@@ -176,6 +176,8 @@ namespace
                 frameSeconds = -1.0;
             }
 
+            ui.triggerRepaint();
+
             const auto finished = pumpMessagesUntil ([this]
             {
                 const std::lock_guard<std::mutex> guard (lock);

@@ -2,7 +2,6 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
-#include "editor/QuellorAudioProcessorEditor.h"
 
 namespace
 {
@@ -53,6 +52,8 @@ namespace
     constexpr float badgeGlossAlpha = 0.55f;
     constexpr float badgeRimAlpha = 0.2f;
     constexpr float badgeTextSize = 10.0f;
+
+    constexpr float footerTextSize = 11.0f;
 
     // Section frames, titles and the gate display's legend.
     constexpr float frameCorner = 14.0f;
@@ -146,55 +147,79 @@ namespace Chrome
 }
 
 //==============================================================================
-void QuellorAudioProcessorEditor::paintBackground (GLUi& g) const
+namespace
 {
-    const juce::Rectangle<float> canvas { 0.0f, 0.0f, Canvas::width, Canvas::height };
-    const auto clearWhite = Palette::white.withAlpha (0.0f);
+    void paintBackground (GLUi& g)
+    {
+        const juce::Rectangle<float> canvas { 0.0f, 0.0f, Canvas::width, Canvas::height };
+        const auto clearWhite = Palette::white.withAlpha (0.0f);
 
-    g.fillBrushedMetal (canvas, Palette::paper, Palette::paperShade, vignetteAmount);
-    g.fillRoundedRectGradient (canvas.withHeight (topHighlightHeight), 0.0f, Palette::white.withAlpha (topHighlightAlpha), clearWhite, true);
-    g.fillRoundedRectGradient ({ 0.0f, headerShadeTop, Canvas::width, headerShadeHeight }, 0.0f,
-                               Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (headerShadeAlpha), true);
-    g.drawLine ({ 0.0f, ruleDarkY }, { Canvas::width, ruleDarkY }, lineThickness, Palette::umber.withAlpha (ruleDarkAlpha));
-    g.drawLine ({ 0.0f, ruleLightY }, { Canvas::width, ruleLightY }, lineThickness, Palette::white.withAlpha (ruleLightAlpha));
-    g.fillRoundedRectGradient ({ 0.0f, bottomShadeTop, Canvas::width, bottomShadeHeight }, 0.0f,
-                               Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (bottomShadeAlpha), true);
-    g.strokeRoundedRect (canvas.reduced (borderInset), 0.0f, lineThickness, Palette::umber.withAlpha (borderAlpha));
+        g.fillBrushedMetal (canvas, Palette::paper, Palette::paperShade, vignetteAmount);
+        g.fillRoundedRectGradient (canvas.withHeight (topHighlightHeight), 0.0f, Palette::white.withAlpha (topHighlightAlpha), clearWhite, true);
+        g.fillRoundedRectGradient ({ 0.0f, headerShadeTop, Canvas::width, headerShadeHeight }, 0.0f,
+                                   Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (headerShadeAlpha), true);
+        g.drawLine ({ 0.0f, ruleDarkY }, { Canvas::width, ruleDarkY }, lineThickness, Palette::umber.withAlpha (ruleDarkAlpha));
+        g.drawLine ({ 0.0f, ruleLightY }, { Canvas::width, ruleLightY }, lineThickness, Palette::white.withAlpha (ruleLightAlpha));
+        g.fillRoundedRectGradient ({ 0.0f, bottomShadeTop, Canvas::width, bottomShadeHeight }, 0.0f,
+                                   Palette::umber.withAlpha (0.0f), Palette::umber.withAlpha (bottomShadeAlpha), true);
+        g.strokeRoundedRect (canvas.reduced (borderInset), 0.0f, lineThickness, Palette::umber.withAlpha (borderAlpha));
+    }
+
+    void paintLogoAndName (GLUi& g)
+    {
+        const auto& logo = EditorLayout::logoBadge;
+        g.drawShadow (logo, logoCorner, Palette::blue.withAlpha (logoShadowAlpha), logoShadowBlur, dropOffset);
+        g.fillRoundedRectGradientDir (logo, logoCorner, Palette::blue, Palette::cyan, diagonal);
+        g.fillRoundedRect ({ 18.5f, 14.0f, 19.0f, 7.0f }, logoGlossCorner, Palette::white.withAlpha (logoGlossAlpha));
+        g.strokeRoundedRect (logo, logoCorner, lineThickness, Palette::white.withAlpha (logoRimAlpha));
+        g.drawPolyline ({ { 21.0f, 24.0f }, { 23.6f, 24.0f }, { 25.6f, 18.0f }, { 28.0f, 30.0f }, { 30.4f, 21.0f }, { 32.0f, 24.0f }, { 35.0f, 24.0f } },
+                        waveThickness, Palette::white);
+
+        const juce::String name ("Tarvelo");
+        const auto nameWidth = g.getTextWidth (name, nameSize, true) + namePadding;
+        EditorDrawing::drawEmbossedText (g, name, { nameLeft, logo.getY(), nameWidth, logo.getHeight() },
+                                         juce::Justification::centredLeft, nameSize, Palette::ink, true);
+    }
+
+    void paintSections (GLUi& g)
+    {
+        drawSectionFrame (g, EditorLayout::gateSection);
+        drawSectionFrame (g, EditorLayout::spectralSection);
+
+        EditorDrawing::drawEmbossedText (g, "GATE", { 32.0f, 60.0f, 240.0f, 16.0f }, juce::Justification::centredLeft, titleSize, Palette::ink, true);
+        EditorDrawing::drawEmbossedText (g, "SPECTRAL DENOISE", { 32.0f, 346.0f, 320.0f, 16.0f }, juce::Justification::centredLeft,
+                                         titleSize, Palette::ink, true);
+
+        g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
+        EditorDrawing::drawEmbossedText (g, utf8 ("门限后"), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+                                         legendSize, Palette::inkMuted, false);
+        g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
+        EditorDrawing::drawEmbossedText (g, utf8 ("门限前"), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+                                         legendSize, Palette::inkMuted, false);
+    }
 }
 
-void QuellorAudioProcessorEditor::paintHeader (GLUi& g) const
+namespace Chrome
 {
-    const auto& logo = EditorLayout::logoBadge;
-    g.drawShadow (logo, logoCorner, Palette::blue.withAlpha (logoShadowAlpha), logoShadowBlur, dropOffset);
-    g.fillRoundedRectGradientDir (logo, logoCorner, Palette::blue, Palette::cyan, diagonal);
-    g.fillRoundedRect ({ 18.5f, 14.0f, 19.0f, 7.0f }, logoGlossCorner, Palette::white.withAlpha (logoGlossAlpha));
-    g.strokeRoundedRect (logo, logoCorner, lineThickness, Palette::white.withAlpha (logoRimAlpha));
-    g.drawPolyline ({ { 21.0f, 24.0f }, { 23.6f, 24.0f }, { 25.6f, 18.0f }, { 28.0f, 30.0f }, { 30.4f, 21.0f }, { 32.0f, 24.0f }, { 35.0f, 24.0f } },
-                    waveThickness, Palette::white);
+    void paintBackdrop (GLUi& g)
+    {
+        paintBackground (g);
+        paintLogoAndName (g);
+        paintSections (g);
+    }
 
-    const juce::String name ("Tarvelo");
-    const auto nameWidth = g.getTextWidth (name, nameSize, true) + namePadding;
-    EditorDrawing::drawEmbossedText (g, name, { nameLeft, logo.getY(), nameWidth, logo.getHeight() },
-                                     juce::Justification::centredLeft, nameSize, Palette::ink, true);
+    void paintBadges (GLUi& g, const EditorFrame& frame)
+    {
+        const auto rate = static_cast<double> (frame.sampleRate);
+        drawPillBadge (g, EditorLayout::sampleRateBadge, sampleRateBadgeText (rate));
+        drawPillBadge (g, EditorLayout::latencyBadge, latencyBadgeText (frame.latencySamples, rate));
 
-    const auto rate = static_cast<double> (displaySampleRate.load (relaxed));
-    drawPillBadge (g, EditorLayout::sampleRateBadge, Chrome::sampleRateBadgeText (rate));
-    drawPillBadge (g, EditorLayout::latencyBadge, Chrome::latencyBadgeText (displayLatencySamples.load (relaxed), rate));
-}
+        // Queued text takes the clip in force when it is drawn, and the next painter clips to its display.
+        g.flushText();
+    }
 
-void QuellorAudioProcessorEditor::paintSections (GLUi& g) const
-{
-    drawSectionFrame (g, EditorLayout::gateSection);
-    drawSectionFrame (g, EditorLayout::spectralSection);
-
-    EditorDrawing::drawEmbossedText (g, "GATE", { 32.0f, 60.0f, 240.0f, 16.0f }, juce::Justification::centredLeft, titleSize, Palette::ink, true);
-    EditorDrawing::drawEmbossedText (g, "SPECTRAL DENOISE", { 32.0f, 346.0f, 320.0f, 16.0f }, juce::Justification::centredLeft,
-                                     titleSize, Palette::ink, true);
-
-    g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
-    EditorDrawing::drawEmbossedText (g, utf8 ("门限后"), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
-                                     legendSize, Palette::inkMuted, false);
-    g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
-    EditorDrawing::drawEmbossedText (g, utf8 ("门限前"), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
-                                     legendSize, Palette::inkMuted, false);
+    void paintFooter (GLUi& g)
+    {
+        g.drawText (creditLine(), EditorLayout::footerLine, juce::Justification::centred, footerTextSize, Palette::inkMuted, false);
+    }
 }

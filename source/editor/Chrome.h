@@ -1,8 +1,10 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "editor/EditorFrame.h"
+#include "renderer/GLUi.h"
 
-/** The texts and the software-painted notice of the editor's static chrome. */
+/** The editor's chrome: the metal, the header, the section frames, the footer, their texts
+    and the software-painted notice. */
 namespace Chrome
 {
     /** The one-line credit across the bottom of the window. */
@@ -16,4 +18,13 @@ namespace Chrome
 
     /** What the window shows instead of its picture when the graphics driver cannot build the shaders. */
     void paintFailureNotice (juce::Graphics& g, juce::Rectangle<int> bounds);
+
+    /** The brushed metal, the logo and name, the section frames with their titles and legend. */
+    void paintBackdrop (GLUi& g);
+
+    /** The sample rate and latency badges of the header. */
+    void paintBadges (GLUi& g, const EditorFrame& frame);
+
+    /** The credit line across the bottom. */
+    void paintFooter (GLUi& g);
 }

@@ -2,7 +2,6 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
-#include "editor/QuellorAudioProcessorEditor.h"
 
 namespace
 {
@@ -77,31 +76,27 @@ namespace Controls
 }
 
 //==============================================================================
-juce::String QuellorAudioProcessorEditor::formatKnobValue (int knob) const
+void Controls::paintKnob (GLUi& g, const EditorFrame& frame, int index)
 {
-    return Controls::formatKnobText (knob, getRealValue (knobParameterId (knob)));
-}
-
-void QuellorAudioProcessorEditor::paintKnob (GLUi& g, int index) const
-{
-    const auto centre = EditorLayout::knobCentres[static_cast<size_t> (index)];
-    const auto active = index == hoverKnob.load (relaxed) || index == dragKnob.load (relaxed);
+    const auto knob = static_cast<size_t> (index);
+    const auto centre = EditorLayout::knobCentres[knob];
+    const auto active = index == frame.hoverKnob || index == frame.dragKnob;
 
     if (active)
         g.strokeRoundedRect ({ centre.x - ringRadius, centre.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius }, ringRadius,
                              ringThickness, Palette::blue.withAlpha (ringAlpha));
 
-    g.drawKnob (centre, EditorLayout::knobRadius, getNormalisedValue (knobParameterId (index)));
+    g.drawKnob (centre, EditorLayout::knobRadius, frame.knobValues[knob]);
     EditorDrawing::drawEmbossedText (g, knobLabel (index), { centre.x - textHalfWidth, centre.y + labelTop, 2.0f * textHalfWidth, labelHeight },
                                      juce::Justification::centred, labelSize, Palette::inkMuted, false);
-    g.drawText (formatKnobValue (index), { centre.x - textHalfWidth, centre.y + valueTop, 2.0f * textHalfWidth, valueHeight },
+    g.drawText (formatKnobText (index, frame.knobRealValues[knob]), { centre.x - textHalfWidth, centre.y + valueTop, 2.0f * textHalfWidth, valueHeight },
                 juce::Justification::centred, valueSize, active ? Palette::deepBlue : Palette::ink, true);
 }
 
-void QuellorAudioProcessorEditor::paintDenoiseSwitch (GLUi& g) const
+void Controls::paintDenoiseSwitch (GLUi& g, const EditorFrame& frame)
 {
-    const auto on = isDenoiseEnabled();
-    const auto lit = switchHover.load (relaxed) || switchPressed.load (relaxed);
+    const auto on = frame.denoiseEnabled;
+    const auto lit = frame.switchHover || frame.switchPressed;
     const auto k = switchArea.getHeight() / 2.0f;
 
     g.drawShadow (switchArea, k, on ? Palette::deepBlue.withAlpha (switchShadowOnAlpha) : Palette::umber.withAlpha (switchShadowOffAlpha),

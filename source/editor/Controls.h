@@ -1,11 +1,17 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "editor/EditorFrame.h"
+#include "renderer/GLUi.h"
 
-/** The texts of the knobs and the switch. */
+/** The knobs and the denoise switch. */
 namespace Controls
 {
     /** A knob's value as it reads under the knob, from the parameter's real value:
         "-40.0 dB", "4.5 : 1", "10 : 1", "3.00 ms", "25.0 ms", "150 ms". */
     juce::String formatKnobText (int knob, float value);
+
+    /** Knob `index` with its hover ring, label and value text. */
+    void paintKnob (GLUi& g, const EditorFrame& frame, int index);
+
+    void paintDenoiseSwitch (GLUi& g, const EditorFrame& frame);
 }

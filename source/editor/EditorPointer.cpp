@@ -42,8 +42,7 @@ int QuellorAudioProcessorEditor::knobAt (juce::Point<float> p) const
 
 juce::Point<float> QuellorAudioProcessorEditor::nodePosition (int node) const
 {
-    const auto x = SpectrumDisplay::frequencyToX (nodeFrequencies[static_cast<size_t> (node)]);
-    return { x, SpectrumDisplay::levelToY (getRealValue (nodeParameterId (node))) };
+    return SpectrumDisplay::nodePoint (node, getRealValue (nodeParameterId (node)));
 }
 
 int QuellorAudioProcessorEditor::nodeAt (juce::Point<float> p) const
@@ -171,6 +170,8 @@ void QuellorAudioProcessorEditor::updateCursor()
 //==============================================================================
 void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
 {
+    // What the pointer changed is shown at once, not at the next tick.
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto p = toCanvas (event.position);
 
     hoverKnob.store (knobAt (p), relaxed);
@@ -181,6 +182,7 @@ void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
 
 void QuellorAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     hoverKnob.store (-1, relaxed);
     hoverNode.store (-1, relaxed);
     switchHover.store (false, relaxed);
@@ -189,6 +191,7 @@ void QuellorAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
 
 void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto p = toCanvas (event.position);
 
     if (inside (EditorLayout::denoiseSwitch, p))
@@ -220,6 +223,7 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
 void QuellorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     if (switchPressed.load (relaxed))
         return;
 
@@ -238,6 +242,7 @@ void QuellorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 
 void QuellorAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     if (switchPressed.load (relaxed))
     {
         switchPressed.store (false, relaxed);
@@ -261,6 +266,7 @@ void QuellorAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 
 void QuellorAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& event)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto knob = knobAt (toCanvas (event.position));
 
     if (knob < 0)
@@ -275,6 +281,7 @@ void QuellorAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& even
 
 void QuellorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
+    const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto knob = knobAt (toCanvas (event.position));
 
     if (knob < 0)

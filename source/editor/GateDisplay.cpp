@@ -2,7 +2,6 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
-#include "editor/QuellorAudioProcessorEditor.h"
 
 namespace
 {
@@ -126,102 +125,108 @@ namespace GateDisplay
         const auto wellHeight = meter.getHeight() - 2.0f * barInset;
         return fill > smallestFill ? juce::jmax (wellHeight * fill, 0.0f) : 0.0f;
     }
-}
 
-//==============================================================================
-void QuellorAudioProcessorEditor::paintGateDisplay (GLUi& g) const
-{
-    const Geometry geo;
-    const auto threshold = getRealValue (ParameterIds::threshold);
-    const auto ratio = getRealValue (ParameterIds::ratio);
-
-    EditorDrawing::drawDisplayPanel (g, panel);
-    g.pushClip (panel.reduced (clipInset));
-
-    for (const auto db : gridLevels)
+    void paintBackdrop (GLUi& g)
     {
-        const auto t = geo.t (static_cast<float> (db));
-        g.drawLine ({ geo.x0 + geo.w * t, geo.yt }, { geo.x0 + geo.w * t, geo.yp }, lineThickness, Palette::gridLine);
-        g.drawLine ({ geo.x0, geo.yp - geo.hp * t }, { geo.x0 + geo.w, geo.yp - geo.hp * t }, lineThickness, Palette::gridLine);
+        const Geometry geo;
+
+        EditorDrawing::drawDisplayPanel (g, panel);
+        g.pushClip (panel.reduced (clipInset));
+
+        for (const auto db : gridLevels)
+        {
+            const auto t = geo.t (static_cast<float> (db));
+            g.drawLine ({ geo.x0 + geo.w * t, geo.yt }, { geo.x0 + geo.w * t, geo.yp }, lineThickness, Palette::gridLine);
+            g.drawLine ({ geo.x0, geo.yp - geo.hp * t }, { geo.x0 + geo.w, geo.yp - geo.hp * t }, lineThickness, Palette::gridLine);
+        }
+
+        for (const auto db : labelledLevels)
+            g.drawText (juce::String (db), { geo.x0 + labelInset, geo.y (static_cast<float> (db)) + labelDrop, labelWidth, labelHeight },
+                        juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+
+        g.drawLine ({ geo.x0, geo.yb + separatorDrop }, { geo.x0 + geo.w, geo.yb + separatorDrop }, lineThickness, Palette::gridLine);
+        g.popClip();
     }
 
-    for (const auto db : labelledLevels)
-        g.drawText (juce::String (db), { geo.x0 + labelInset, geo.y (static_cast<float> (db)) + labelDrop, labelWidth, labelHeight },
-                    juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
-
-    g.drawLine ({ geo.x0, geo.yb + separatorDrop }, { geo.x0 + geo.w, geo.yb + separatorDrop }, lineThickness, Palette::gridLine);
-
-    std::vector<juce::Point<float>> curve;
-    std::vector<juce::Colour> colours;
-
-    for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
+    void paint (GLUi& g, const EditorFrame& frame)
     {
-        const auto d = static_cast<float> (db);
-        curve.push_back ({ geo.x (d), geo.y (GateDisplay::transferDb (d, threshold, ratio)) });
-        colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
+        const Geometry geo;
+        const auto threshold = frame.thresholdDb();
+        const auto ratio = frame.ratio();
+
+        g.pushClip (panel.reduced (clipInset));
+
+        std::vector<juce::Point<float>> curve;
+        std::vector<juce::Colour> colours;
+
+        for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
+        {
+            const auto d = static_cast<float> (db);
+            curve.push_back ({ geo.x (d), geo.y (transferDb (d, threshold, ratio)) });
+            colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
+        }
+
+        g.drawPolyline (curve, curveGlowThickness, Palette::blue.withAlpha (curveGlowAlpha));
+        g.drawPolylineColoured (curve, curveThickness, colours);
+
+        const auto xt = geo.x (threshold);
+        g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
+        g.drawText (utf8 ("阈值"), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
+                    juce::Justification::centred, labelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
+
+        const auto level = frame.levelDb;
+        const juce::Point<float> dot { geo.x (level), geo.y (transferDb (level, threshold, ratio)) };
+        g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
+        g.fillCircle (dot, dotRadius, Palette::screen);
+        g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);
+        g.fillCircle (dot, dotCentreRadius, Palette::mist);
+
+        constexpr auto historyLength = EditorFrame::historyLength;
+        std::vector<juce::Point<float>> before, after;
+        before.reserve (historyLength);
+        after.reserve (historyLength);
+        const auto columnWidth = geo.w / static_cast<float> (historyLength - 1);
+
+        for (size_t i = 0; i < static_cast<size_t> (historyLength); ++i)
+        {
+            const auto x = geo.x0 + static_cast<float> (i) * columnWidth;
+            before.push_back ({ x, geo.yh (frame.inputHistoryDb[i]) });
+            after.push_back ({ x, geo.yh (frame.outputHistoryDb[i]) });
+        }
+
+        g.fillUnderCurve (before, geo.yb, Palette::mist.withAlpha (beforeTopAlpha), Palette::mist.withAlpha (beforeBottomAlpha));
+        g.drawPolyline (before, beforeThickness, Palette::mist.withAlpha (beforeAlpha));
+        g.fillUnderCurve (after, geo.yb, Palette::blue.withAlpha (afterTopAlpha), Palette::blue.withAlpha (afterBottomAlpha));
+        g.drawPolyline (after, afterThickness, Palette::cyan.withAlpha (afterAlpha));
+
+        g.popClip();
+        EditorDrawing::drawDisplaySheen (g, panel, sheenAlpha);
     }
 
-    g.drawPolyline (curve, curveGlowThickness, Palette::blue.withAlpha (curveGlowAlpha));
-    g.drawPolylineColoured (curve, curveThickness, colours);
-
-    const auto xt = geo.x (threshold);
-    g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
-    g.drawText (utf8 ("阈值"), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
-                juce::Justification::centred, labelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
-
-    const auto level = displayLevelDb.load (relaxed);
-    const juce::Point<float> dot { geo.x (level), geo.y (GateDisplay::transferDb (level, threshold, ratio)) };
-    g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
-    g.fillCircle (dot, dotRadius, Palette::screen);
-    g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);
-    g.fillCircle (dot, dotCentreRadius, Palette::mist);
-
-    std::vector<juce::Point<float>> before, after;
-    before.reserve (historyLength);
-    after.reserve (historyLength);
-    const auto oldest = historyWritePos.load (relaxed);
-    const auto columnWidth = geo.w / static_cast<float> (historyLength - 1);
-
-    for (int i = 0; i < historyLength; ++i)
+    void paintReductionMeter (GLUi& g, const EditorFrame& frame)
     {
-        const auto slot = static_cast<size_t> ((i + oldest) % historyLength);
-        const auto x = geo.x0 + static_cast<float> (i) * columnWidth;
-        before.push_back ({ x, geo.yh (inputHistoryDb[slot].load (relaxed)) });
-        after.push_back ({ x, geo.yh (outputHistoryDb[slot].load (relaxed)) });
+        const auto reduction = frame.reductionDb;
+
+        g.drawShadow (meter, meterCorner, Palette::umber.withAlpha (meterShadowAlpha), meterShadowBlur, meterShadowOffset);
+        g.fillRoundedRectGradient (meter, meterCorner, bezelLeft, bezelRight, false);
+        g.fillRoundedRect (meter.reduced (wellInset), wellCorner, wellFace);
+        g.strokeRoundedRect (meter.reduced (rimInset), meterCorner, lineThickness, Palette::white.withAlpha (rimAlpha));
+
+        if (const auto hb = reductionBarHeight (reduction); hb > 0.0f)
+        {
+            const auto well = meter.reduced (barInset);
+            const juce::Rectangle<float> bar { well.getX(), well.getY(), well.getWidth(), hb };
+
+            g.drawShadow (bar, barCorner, Palette::rose.withAlpha (barShadowAlpha), barShadowBlur, barShadowOffset);
+            g.fillRoundedRectGradient (bar, barCorner, Palette::roseLight, Palette::rose, true);
+            g.fillRoundedRect ({ glossLeft, bar.getY(), glossWidth, juce::jmax (juce::jmin (hb, glossMaxHeight), 0.0f) }, glossCorner,
+                              Palette::white.withAlpha (glossAlpha));
+
+            const auto edgeY = bar.getY() + hb - edgeLift;
+            g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, lineThickness, Palette::white.withAlpha (edgeAlpha));
+        }
+
+        EditorDrawing::drawEmbossedText (g, utf8 ("衰减量") + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
+                                         juce::Justification::centred, meterLabelSize, Palette::inkMuted, false);
     }
-
-    g.fillUnderCurve (before, geo.yb, Palette::mist.withAlpha (beforeTopAlpha), Palette::mist.withAlpha (beforeBottomAlpha));
-    g.drawPolyline (before, beforeThickness, Palette::mist.withAlpha (beforeAlpha));
-    g.fillUnderCurve (after, geo.yb, Palette::blue.withAlpha (afterTopAlpha), Palette::blue.withAlpha (afterBottomAlpha));
-    g.drawPolyline (after, afterThickness, Palette::cyan.withAlpha (afterAlpha));
-
-    g.popClip();
-    EditorDrawing::drawDisplaySheen (g, panel, sheenAlpha);
-}
-
-void QuellorAudioProcessorEditor::paintReductionMeter (GLUi& g) const
-{
-    const auto reduction = displayReductionDb.load (relaxed);
-
-    g.drawShadow (meter, meterCorner, Palette::umber.withAlpha (meterShadowAlpha), meterShadowBlur, meterShadowOffset);
-    g.fillRoundedRectGradient (meter, meterCorner, bezelLeft, bezelRight, false);
-    g.fillRoundedRect (meter.reduced (wellInset), wellCorner, wellFace);
-    g.strokeRoundedRect (meter.reduced (rimInset), meterCorner, lineThickness, Palette::white.withAlpha (rimAlpha));
-
-    if (const auto hb = GateDisplay::reductionBarHeight (reduction); hb > 0.0f)
-    {
-        const auto well = meter.reduced (barInset);
-        const juce::Rectangle<float> bar { well.getX(), well.getY(), well.getWidth(), hb };
-
-        g.drawShadow (bar, barCorner, Palette::rose.withAlpha (barShadowAlpha), barShadowBlur, barShadowOffset);
-        g.fillRoundedRectGradient (bar, barCorner, Palette::roseLight, Palette::rose, true);
-        g.fillRoundedRect ({ glossLeft, bar.getY(), glossWidth, juce::jmax (juce::jmin (hb, glossMaxHeight), 0.0f) }, glossCorner,
-                          Palette::white.withAlpha (glossAlpha));
-
-        const auto edgeY = bar.getY() + hb - edgeLift;
-        g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, lineThickness, Palette::white.withAlpha (edgeAlpha));
-    }
-
-    EditorDrawing::drawEmbossedText (g, utf8 ("衰减量") + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
-                                     juce::Justification::centred, meterLabelSize, Palette::inkMuted, false);
 }

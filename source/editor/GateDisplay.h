@@ -1,6 +1,9 @@
 #pragma once
 
-/** The arithmetic of the gate display and the reduction meter, apart from the GL calls that draw them. */
+#include "editor/EditorFrame.h"
+#include "renderer/GLUi.h"
+
+/** The gate display and the reduction meter. */
 namespace GateDisplay
 {
     /** The gate's static curve: unity above the threshold, downward expansion by ratio below it. */
@@ -8,4 +11,12 @@ namespace GateDisplay
 
     /** Height of the reduction meter's bar for a (0 or negative) attenuation; 0 means no bar is drawn. */
     float reductionBarHeight (float reductionDb);
+
+    /** The display's panel, grid and level labels. */
+    void paintBackdrop (GLUi& g);
+
+    /** The transfer curve, threshold marker, level dot and histories, and the glare over them. */
+    void paint (GLUi& g, const EditorFrame& frame);
+
+    void paintReductionMeter (GLUi& g, const EditorFrame& frame);
 }

@@ -1,8 +1,10 @@
 #include "editor/QuellorAudioProcessorEditor.h"
 
 #include "editor/Chrome.h"
+#include "editor/Controls.h"
 #include "editor/EditorLayout.h"
-#include "editor/Palette.h"
+#include "editor/GateDisplay.h"
+#include "editor/SpectrumDisplay.h"
 
 #include "shaders/ShapeFragment.glsl.h"
 #include "shaders/ShapeVertex.glsl.h"
@@ -19,8 +21,6 @@ namespace
     constexpr float countedGainDb = -0.05f;
     constexpr float reductionLowHz = 100.0f;
     constexpr float reductionHighHz = 10000.0f;
-
-    constexpr float footerTextSize = 11.0f;
 
     juce::String utf8 (const char* text)
     {
@@ -75,7 +75,9 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
     setOpaque (true);
 
     ui.setGlyphTexts (glyphTexts());
+    ui.onRenderStaticLayer = renderStaticLayer;
     ui.onRender = [this] (GLUi& g) { renderEditor (g); };
+    publishFrame();
     ui.attachTo (*this);
 
     setSize (EditorLayout::editorWidth, EditorLayout::editorHeight);
@@ -89,6 +91,7 @@ QuellorAudioProcessorEditor::~QuellorAudioProcessorEditor()
     // The render thread must be gone before the callback is cleared: it may be calling it right now.
     ui.detach();
     ui.onRender = nullptr;
+    ui.onRenderStaticLayer = nullptr;
 
     endGesture();
 }
@@ -106,6 +109,7 @@ void QuellorAudioProcessorEditor::timerCallback()
     displayLatencySamples.store (processorRef.getPreparedLatencySamples(), relaxed);
 
     refreshSpectrum();
+    publishFrame();
 
     if (renderingFailed())
     {
@@ -163,24 +167,93 @@ void QuellorAudioProcessorEditor::paint (juce::Graphics& g)
         Chrome::paintFailureNotice (g, getLocalBounds());
 }
 
-void QuellorAudioProcessorEditor::renderEditor (GLUi& g) const
+void QuellorAudioProcessorEditor::setStaticLayerCaching (bool shouldCache)
 {
-    g.beginFrame();
+    ui.setStaticLayerCaching (shouldCache);
+    ui.triggerRepaint();
+}
 
-    paintBackground (g);
-    paintHeader (g);
-    paintSections (g);
-    paintGateDisplay (g);
-    paintSpectrumDisplay (g);
+juce::String QuellorAudioProcessorEditor::formatKnobValue (int knob) const
+{
+    return Controls::formatKnobText (knob, getRealValue (knobParameterId (knob)));
+}
+
+void QuellorAudioProcessorEditor::publishFrame()
+{
+    auto& frame = *gatheredFrame;
 
     for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
-        paintKnob (g, knob);
+    {
+        const auto k = static_cast<size_t> (knob);
+        frame.knobValues[k] = getNormalisedValue (knobParameterId (knob));
+        frame.knobRealValues[k] = getRealValue (knobParameterId (knob));
+    }
 
-    paintDenoiseSwitch (g);
-    paintReductionMeter (g);
-    g.drawText (Chrome::creditLine(), EditorLayout::footerLine, juce::Justification::centred, footerTextSize,
-                Palette::inkMuted, false);
+    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+        frame.nodeDb[static_cast<size_t> (node)] = getRealValue (nodeParameterId (node));
 
-    g.flushText();
-    framesRendered.fetch_add (1, relaxed);
+    frame.denoiseEnabled = isDenoiseEnabled();
+    frame.sampleRate = displaySampleRate.load (relaxed);
+    frame.latencySamples = displayLatencySamples.load (relaxed);
+    frame.levelDb = displayLevelDb.load (relaxed);
+    frame.reductionDb = displayReductionDb.load (relaxed);
+
+    const auto oldest = static_cast<size_t> (historyWritePos.load (relaxed));
+
+    for (size_t i = 0; i < static_cast<size_t> (historyLength); ++i)
+    {
+        const auto slot = (i + oldest) % static_cast<size_t> (historyLength);
+        frame.inputHistoryDb[i] = inputHistoryDb[slot].load (relaxed);
+        frame.outputHistoryDb[i] = outputHistoryDb[slot].load (relaxed);
+    }
+
+    frame.binCount = displayBinCount.load (relaxed);
+
+    for (size_t i = 0; i < static_cast<size_t> (frame.binCount); ++i)
+    {
+        frame.binHz[i] = displayBinHz[i].load (relaxed);
+        frame.spectrumDb[i] = displaySpectrumDb[i].load (relaxed);
+        frame.gainDb[i] = displayGainDb[i].load (relaxed);
+    }
+
+    frame.hoverKnob = hoverKnob.load (relaxed);
+    frame.dragKnob = dragKnob.load (relaxed);
+    frame.hoverNode = hoverNode.load (relaxed);
+    frame.dragNode = dragNode.load (relaxed);
+    frame.switchHover = switchHover.load (relaxed);
+    frame.switchPressed = switchPressed.load (relaxed);
+
+    if (shownFrame != nullptr && frame.looksLike (*shownFrame))
+        return;
+
+    if (shownFrame == nullptr)
+        shownFrame = std::make_unique<EditorFrame>();
+
+    *shownFrame = frame;
+    frames->back() = frame;
+    frames->publish();
+    ui.triggerRepaint();
+}
+
+void QuellorAudioProcessorEditor::renderStaticLayer (GLUi& g)
+{
+    Chrome::paintBackdrop (g);
+    GateDisplay::paintBackdrop (g);
+    SpectrumDisplay::paintBackdrop (g);
+    Chrome::paintFooter (g);
+}
+
+void QuellorAudioProcessorEditor::renderEditor (GLUi& g)
+{
+    const auto& frame = frames->latest();
+
+    Chrome::paintBadges (g, frame);
+    GateDisplay::paint (g, frame);
+    SpectrumDisplay::paint (g, frame);
+
+    for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+        Controls::paintKnob (g, frame, knob);
+
+    Controls::paintDenoiseSwitch (g, frame);
+    GateDisplay::paintReductionMeter (g, frame);
 }

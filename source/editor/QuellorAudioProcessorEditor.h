@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/EditorFrame.h"
+#include "editor/FrameExchange.h"
 #include "processor/QuellorAudioProcessor.h"
 #include "renderer/GLUi.h"
 
@@ -11,10 +13,11 @@
 /** The plug-in's fixed 860 x 638 window, drawn entirely through its GLUi.
 
     Threads: construction, destruction, the timer, the pointer handlers and
-    paint run on the message thread; renderEditor and the painters run on the
-    renderer's GL thread. Everything the painters read from this class is a
-    single 32-bit atomic written whole, so a frame may mix two timer ticks but
-    never sees a torn value; the GL thread never touches the processor's feed.
+    paint run on the message thread; the frame routines and the painters run on
+    the renderer's GL thread. The message thread gathers what a frame shows into
+    an EditorFrame and hands it over whole, and asks for a frame only when that
+    picture differs from the last one handed over; the GL thread paints from the
+    frame alone and never touches the processor or its parameters.
 */
 class QuellorAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                           public juce::Timer
@@ -43,9 +46,13 @@ public:
     /** Copies the processor's meters and spectrum into the display state, 60 times a second. */
     void timerCallback() override;
 
+    /** Whether the renderer copies the unchanging chrome from its cache or paints it in every
+        frame; both must show the same picture. */
+    void setStaticLayerCaching (bool shouldCache);
+
     //==============================================================================
-    static constexpr int historyLength = 220;
-    static constexpr int maxDisplayBins = 4096;
+    static constexpr int historyLength = EditorFrame::historyLength;
+    static constexpr int maxDisplayBins = EditorFrame::maxDisplayBins;
 
     /** Pointer position in the editor's logical pixels to canvas units. */
     juce::Point<float> toCanvas (juce::Point<float> position) const;
@@ -78,7 +85,7 @@ public:
     int getHoverNode() const noexcept               { return hoverNode.load (std::memory_order_relaxed); }
 
     /** How many frames the renderer has completed since the editor opened. */
-    int getFramesRendered() const noexcept          { return framesRendered.load (std::memory_order_relaxed); }
+    int getFramesRendered() const noexcept          { return ui.getFramesCompleted(); }
 
 private:
     template <typename Value, size_t size>
@@ -86,16 +93,12 @@ private:
 
     static constexpr auto relaxed = std::memory_order_relaxed;
 
-    // The frame routine and its painters (GL thread). Each painter group lives in a file of its own.
-    void renderEditor (GLUi&) const;
-    void paintBackground (GLUi&) const;
-    void paintHeader (GLUi&) const;
-    void paintSections (GLUi&) const;
-    void paintGateDisplay (GLUi&) const;
-    void paintReductionMeter (GLUi&) const;
-    void paintSpectrumDisplay (GLUi&) const;
-    void paintKnob (GLUi&, int index) const;
-    void paintDenoiseSwitch (GLUi&) const;
+    // The frame routines (GL thread); the painters they call live in a file per group.
+    static void renderStaticLayer (GLUi&);
+    void renderEditor (GLUi&);
+
+    /** Message thread: gathers what a frame shows and asks for one if that has changed. */
+    void publishFrame();
 
     // Parameter editing (message thread), always inside the one open gesture.
     void beginGesture (const juce::String& id);
@@ -137,7 +140,11 @@ private:
     // The header badges' rate and latency, copied by the timer for the GL thread.
     std::atomic<float> displaySampleRate { 0.0f };
     std::atomic<int> displayLatencySamples { 0 };
-    mutable std::atomic<int> framesRendered { 0 };
+
+    // Message thread: the frame being gathered and the one last handed over, to compare with.
+    std::unique_ptr<EditorFrame> gatheredFrame = std::make_unique<EditorFrame>();
+    std::unique_ptr<EditorFrame> shownFrame;
+    std::unique_ptr<FrameExchange<EditorFrame>> frames = std::make_unique<FrameExchange<EditorFrame>>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellorAudioProcessorEditor)
 };

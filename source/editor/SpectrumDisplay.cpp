@@ -2,7 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
-#include "editor/QuellorAudioProcessorEditor.h"
+#include "dsp/SpectralDenoiser.h"
 
 #include <cmath>
 
@@ -174,6 +174,11 @@ namespace SpectrumDisplay
         return result;
     }
 
+    juce::Point<float> nodePoint (int node, float db)
+    {
+        return { frequencyToX (nodeFrequencies[static_cast<size_t> (node)]), levelToY (db) };
+    }
+
     juce::String frequencyText (float hz)
     {
         if (hz >= hertzPerKilohertz)
@@ -209,11 +214,8 @@ namespace SpectrumDisplay
 }
 
 //==============================================================================
-void QuellorAudioProcessorEditor::paintSpectrumDisplay (GLUi& g) const
+void SpectrumDisplay::paintBackdrop (GLUi& g)
 {
-    using namespace SpectrumDisplay;
-
-    const auto enabled = isDenoiseEnabled();
     const auto x0 = plot.getX();
     const auto w = plot.getWidth();
     const auto yt = plot.getY();
@@ -238,22 +240,36 @@ void QuellorAudioProcessorEditor::paintSpectrumDisplay (GLUi& g) const
                     juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
     }
 
-    if (const auto bins = displayBinCount.load (relaxed); bins >= 2)
+    // The labels belong under the clip, which the live layer pushes anew.
+    g.flushText();
+    g.popClip();
+}
+
+void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
+{
+    const auto enabled = frame.denoiseEnabled;
+    const auto x0 = plot.getX();
+    const auto w = plot.getWidth();
+    const auto yp = plot.getBottom();
+
+    g.pushClip (panel.reduced (clipInset));
+
+    if (const auto bins = frame.binCount; bins >= 2)
     {
         Points input, output;
 
         for (int k = 0; k < bins; ++k)
         {
             const auto i = static_cast<size_t> (k);
-            const auto hz = displayBinHz[i].load (relaxed);
+            const auto hz = frame.binHz[i];
 
             if (hz < lowestDrawnHz || hz > highestDrawnHz)
                 continue;
 
             const auto x = frequencyToX (hz);
-            const auto level = displaySpectrumDb[i].load (relaxed);
+            const auto level = frame.spectrumDb[i];
             input.push_back ({ x, levelToY (level) });
-            output.push_back ({ x, levelToY (level + displayGainDb[i].load (relaxed)) });
+            output.push_back ({ x, levelToY (level + frame.gainDb[i]) });
         }
 
         input = thinPoints (input);
@@ -287,13 +303,13 @@ void QuellorAudioProcessorEditor::paintSpectrumDisplay (GLUi& g) const
     Points nodes;
 
     for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
-        nodes.push_back (nodePosition (node));
+        nodes.push_back (nodePoint (node, frame.nodeDb[static_cast<size_t> (node)]));
 
     g.drawPolyline (nodes, glowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
     g.drawPolyline (nodes, thresholdThickness, Palette::amber.withAlpha (thresholdAlpha));
 
-    const auto hovered = hoverNode.load (relaxed);
-    const auto dragged = dragNode.load (relaxed);
+    const auto hovered = frame.hoverNode;
+    const auto dragged = frame.dragNode;
 
     for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
     {
@@ -314,7 +330,7 @@ void QuellorAudioProcessorEditor::paintSpectrumDisplay (GLUi& g) const
     if (hovered >= 0 && enabled)
     {
         const auto centre = nodes[static_cast<size_t> (hovered)];
-        const auto text = tooltipText (nodeFrequencies[static_cast<size_t> (hovered)], getRealValue (nodeParameterId (hovered)));
+        const auto text = tooltipText (nodeFrequencies[static_cast<size_t> (hovered)], frame.nodeDb[static_cast<size_t> (hovered)]);
         const auto box = tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
 
         g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);

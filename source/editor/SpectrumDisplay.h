@@ -1,10 +1,11 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "editor/EditorFrame.h"
+#include "renderer/GLUi.h"
 
 #include <vector>
 
-/** The geometry and texts of the spectrum display, apart from the GL calls that draw them. */
+/** The spectrum display with the denoise curve: its geometry, its texts and its painters. */
 namespace SpectrumDisplay
 {
     using Points = std::vector<juce::Point<float>>;
@@ -22,6 +23,9 @@ namespace SpectrumDisplay
         (about a third of the mean horizontal spacing); it passes through every point. */
     Points catmullRomSmooth (const Points& points);
 
+    /** Where curve node `node` (counted from 0) sits at a level of db. */
+    juce::Point<float> nodePoint (int node, float db);
+
     /** "100 Hz", "185 Hz", "1.2 kHz": one decimal in kHz from 1 kHz up, whole hertz below. */
     juce::String frequencyText (float hz);
 
@@ -33,4 +37,10 @@ namespace SpectrumDisplay
 
     /** The x at which the first legend swatch starts, for entries whose labels measure these widths. */
     float legendStart (const std::vector<float>& labelWidths);
+
+    /** The display's panel, grid and axis labels. */
+    void paintBackdrop (GLUi& g);
+
+    /** The spectrum, the curve with its nodes and tooltip, the legend, the off overlay and the glare. */
+    void paint (GLUi& g, const EditorFrame& frame);
 }

@@ -1,5 +1,11 @@
 #include "renderer/GLUi.h"
 
+#include <algorithm>
+
+#include "renderer/VertexAttributes.h"
+
+#include "shaders/LayerFragment.glsl.h"
+#include "shaders/LayerVertex.glsl.h"
 #include "shaders/ShapeFragment.glsl.h"
 #include "shaders/ShapeVertex.glsl.h"
 #include "shaders/TextFragment.glsl.h"
@@ -15,6 +21,28 @@ namespace
     constexpr GLfloat clearBlue = 0.055f;
 
     constexpr int bytesPerAtlasPixel = 4;
+    constexpr size_t floatBytes = sizeof (float);
+
+    // The unit square as two triangles; the shape program stretches it over uOrigin and uSize,
+    // the layer program over the whole viewport.
+    constexpr float unitQuad[VertexLayout::verticesPerQuad * VertexLayout::quadFloats] {
+        0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
+    };
+
+    constexpr ShapeMode shapeModes[] { ShapeMode::flat, ShapeMode::linearGradient, ShapeMode::radialGradient,
+                                       ShapeMode::brushedMetal, ShapeMode::bevelledFace, ShapeMode::knobBody,
+                                       ShapeMode::arcStroke, ShapeMode::vertexColour, ShapeMode::softShadow,
+                                       ShapeMode::capsules, ShapeMode::outline };
+
+    juce::String forMode (ShapeMode mode, const char* source)
+    {
+        return "#define SHAPE_MODE " + juce::String (static_cast<int> (mode)) + "\n" + source;
+    }
 
     template <typename Handle>
     std::unique_ptr<Handle> makeHandle (const juce::OpenGLShaderProgram& program, const char* name)
@@ -43,8 +71,23 @@ void GLUi::attachTo (juce::Component& component)
 {
     target = &component;
     context.setRenderer (this);
-    context.setContinuousRepainting (true);
+
+    // Continuous frames and JUCE's component pass (a full-viewport texture upload and blend
+    // of an image that stays transparent) would redraw an unchanged picture as fast as the
+    // driver allows; on a software rasteriser that is whole cores.
+    context.setContinuousRepainting (false);
+    context.setComponentPaintingEnabled (false);
     context.attachTo (component);
+}
+
+void GLUi::triggerRepaint()
+{
+    context.triggerRepaint();
+}
+
+void GLUi::setStaticLayerCaching (bool shouldCache)
+{
+    staticLayerCaching = shouldCache;
 }
 
 void GLUi::detach()
@@ -92,7 +135,13 @@ void GLUi::beginFrame()
     glClear (GL_COLOR_BUFFER_BIT);
 
     clipStack.clear();
+    ++clipVersion;
     textBatch.clear();
+    for (auto& program : shapePrograms)
+        if (program != nullptr)
+            program->state.viewSet = false;
+
+    textState.viewSet = false;
 }
 
 void GLUi::renderOpenGL()
@@ -101,9 +150,87 @@ void GLUi::renderOpenGL()
         return;
 
     beginFrame();
+
+    if (onRenderStaticLayer)
+        paintStaticLayer();
+
     onRender (*this);
     flushText();
-    glFlush();
+
+    // Waiting for the driver here makes the count mean pictures finished, not commands queued;
+    // frames are only drawn on change, so the wait holds nothing else up.
+    glFinish();
+    ++framesCompleted;
+}
+
+void GLUi::paintStaticLayer()
+{
+    if (staticLayerCaching.load() && renderStaticLayerIntoCache())
+    {
+        copyStaticLayer();
+        return;
+    }
+
+    onRenderStaticLayer (*this);
+    flushText();
+    clipStack.clear();
+    ++clipVersion;
+}
+
+bool GLUi::renderStaticLayerIntoCache()
+{
+    if (layer.aPos == nullptr)
+        return false;
+
+    const auto width = static_cast<int> (viewWidth);
+    const auto height = static_cast<int> (viewHeight);
+
+    if (staticLayer.isValid() && staticLayer.getWidth() == width && staticLayer.getHeight() == height)
+        return true;
+
+    if (! staticLayer.initialise (context, width, height))
+        return false;
+
+    // Nearest sampling of a texture the viewport's size copies every pixel exactly.
+    glBindTexture (GL_TEXTURE_2D, staticLayer.getTextureID());
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    if (! staticLayer.makeCurrentRenderingTarget())
+    {
+        staticLayer.release();
+        return false;
+    }
+
+    beginFrame();
+    onRenderStaticLayer (*this);
+    flushText();
+    staticLayer.releaseAsRenderingTarget();
+
+    glViewport (0, 0, width, height);
+    beginFrame();
+    return true;
+}
+
+void GLUi::copyStaticLayer()
+{
+    constexpr auto stride = VertexLayout::quadFloats * floatBytes;
+
+    glDisable (GL_BLEND);
+    layerProgram.use();
+    layer.uTex->set (0);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, staticLayer.getTextureID());
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
+    VertexAttributes::enable (layer.aPos.get(), 2, stride, 0);
+    glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
+    VertexAttributes::disable (layer.aPos.get());
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glEnable (GL_BLEND);
 }
 
 void GLUi::newOpenGLContextCreated()
@@ -113,13 +240,24 @@ void GLUi::newOpenGLContextCreated()
 
     glGenBuffers (1, &shapeBuffer);
     glGenBuffers (1, &textBuffer);
+    glGenBuffers (1, &unitQuadBuffer);
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
+    glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_STATIC_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
 
     if (atlas.image.isNull())
         atlas.build (glyphTexts);
 
     uploadAtlas();
 
-    ready = shapeBuffer != 0 && textBuffer != 0 && shape.aPos != nullptr && text.aPos != nullptr;
+    const auto allShapesBuilt = std::all_of (std::begin (shapeModes), std::end (shapeModes), [this] (ShapeMode mode)
+    {
+        const auto& program = shapePrograms[static_cast<size_t> (mode)];
+        return program != nullptr && program->handles.aPos != nullptr;
+    });
+
+    ready = shapeBuffer != 0 && textBuffer != 0 && unitQuadBuffer != 0 && allShapesBuilt && text.aPos != nullptr;
     started = true;
 }
 
@@ -132,36 +270,12 @@ void GLUi::openGLContextClosing()
 
 void GLUi::buildPrograms()
 {
-    // A stage that fails to compile is left out of the program, and a driver may
-    // still link what remains, so compile results count as much as the link.
-    if (! shapeProgram.addShader (sources.shapeVertex, GL_VERTEX_SHADER)
-        || ! shapeProgram.addShader (sources.shapeFragment, GL_FRAGMENT_SHADER)
-        || ! shapeProgram.link())
-        return;
+    for (const auto mode : shapeModes)
+        if (! buildShapeProgram (mode))
+            return;
 
     using Uniform = juce::OpenGLShaderProgram::Uniform;
     using Attribute = juce::OpenGLShaderProgram::Attribute;
-
-    shape.uOrigin = makeHandle<Uniform> (shapeProgram, "uOrigin");
-    shape.uSize = makeHandle<Uniform> (shapeProgram, "uSize");
-    shape.uView = makeHandle<Uniform> (shapeProgram, "uView");
-    shape.uScale = makeHandle<Uniform> (shapeProgram, "uScale");
-    shape.uOff = makeHandle<Uniform> (shapeProgram, "uOff");
-    shape.uMode = makeHandle<Uniform> (shapeProgram, "uMode");
-    shape.uColA = makeHandle<Uniform> (shapeProgram, "uColA");
-    shape.uColB = makeHandle<Uniform> (shapeProgram, "uColB");
-    shape.uRadius = makeHandle<Uniform> (shapeProgram, "uRadius");
-    shape.uP0 = makeHandle<Uniform> (shapeProgram, "uP0");
-    shape.uP1 = makeHandle<Uniform> (shapeProgram, "uP1");
-    shape.uP2 = makeHandle<Uniform> (shapeProgram, "uP2");
-    shape.uP3 = makeHandle<Uniform> (shapeProgram, "uP3");
-    shape.uClip = makeHandle<Uniform> (shapeProgram, "uClip");
-    shape.uClipOn = makeHandle<Uniform> (shapeProgram, "uClipOn");
-    shape.aPos = makeHandle<Attribute> (shapeProgram, "aPos");
-    shape.aCol = makeHandle<Attribute> (shapeProgram, "aCol");
-    shape.aA = makeHandle<Attribute> (shapeProgram, "aA");
-    shape.aB = makeHandle<Attribute> (shapeProgram, "aB");
-    shape.aT = makeHandle<Attribute> (shapeProgram, "aT");
 
     if (! textProgram.addShader (sources.textVertex, GL_VERTEX_SHADER)
         || ! textProgram.addShader (sources.textFragment, GL_FRAGMENT_SHADER)
@@ -177,6 +291,65 @@ void GLUi::buildPrograms()
     text.aPos = makeHandle<Attribute> (textProgram, "aPos");
     text.aUv = makeHandle<Attribute> (textProgram, "aUv");
     text.aCol = makeHandle<Attribute> (textProgram, "aCol");
+
+    buildLayerProgram();
+}
+
+bool GLUi::buildShapeProgram (ShapeMode mode)
+{
+    const auto index = static_cast<size_t> (mode);
+
+    if (shapePrograms.size() <= index)
+        shapePrograms.resize (index + 1);
+
+    auto built = std::make_unique<ShapeProgram> (context);
+    auto& program = built->program;
+
+    // A stage that fails to compile is left out of the program, and a driver may
+    // still link what remains, so compile results count as much as the link.
+    if (! program.addShader (forMode (mode, sources.shapeVertex), GL_VERTEX_SHADER)
+        || ! program.addShader (forMode (mode, sources.shapeFragment), GL_FRAGMENT_SHADER)
+        || ! program.link())
+        return false;
+
+    using Uniform = juce::OpenGLShaderProgram::Uniform;
+    using Attribute = juce::OpenGLShaderProgram::Attribute;
+
+    auto& handles = built->handles;
+    handles.uOrigin = makeHandle<Uniform> (program, "uOrigin");
+    handles.uSize = makeHandle<Uniform> (program, "uSize");
+    handles.uView = makeHandle<Uniform> (program, "uView");
+    handles.uScale = makeHandle<Uniform> (program, "uScale");
+    handles.uOff = makeHandle<Uniform> (program, "uOff");
+    handles.uColA = makeHandle<Uniform> (program, "uColA");
+    handles.uColB = makeHandle<Uniform> (program, "uColB");
+    handles.uRadius = makeHandle<Uniform> (program, "uRadius");
+    handles.uP0 = makeHandle<Uniform> (program, "uP0");
+    handles.uP1 = makeHandle<Uniform> (program, "uP1");
+    handles.uP2 = makeHandle<Uniform> (program, "uP2");
+    handles.uP3 = makeHandle<Uniform> (program, "uP3");
+    handles.uClip = makeHandle<Uniform> (program, "uClip");
+    handles.uClipOn = makeHandle<Uniform> (program, "uClipOn");
+    handles.aPos = makeHandle<Attribute> (program, "aPos");
+    handles.aCol = makeHandle<Attribute> (program, "aCol");
+    handles.aA = makeHandle<Attribute> (program, "aA");
+    handles.aB = makeHandle<Attribute> (program, "aB");
+    handles.aT = makeHandle<Attribute> (program, "aT");
+
+    shapePrograms[index] = std::move (built);
+    return true;
+}
+
+void GLUi::buildLayerProgram()
+{
+    // Without this program the static layer is simply painted in every frame.
+    if (! layerProgram.addShader (ShaderSources::LayerVertex, GL_VERTEX_SHADER)
+        || ! layerProgram.addShader (ShaderSources::LayerFragment, GL_FRAGMENT_SHADER)
+        || ! layerProgram.link())
+        return;
+
+    layer.uTex = makeHandle<juce::OpenGLShaderProgram::Uniform> (layerProgram, "uTex");
+    layer.aPos = makeHandle<juce::OpenGLShaderProgram::Attribute> (layerProgram, "aPos");
 }
 
 void GLUi::uploadAtlas()
@@ -203,22 +376,27 @@ void GLUi::uploadAtlas()
 
 void GLUi::releaseGLResources()
 {
-    if (shapeBuffer != 0)
-        glDeleteBuffers (1, &shapeBuffer);
+    for (auto* buffer : { &shapeBuffer, &textBuffer, &unitQuadBuffer })
+    {
+        if (*buffer != 0)
+            glDeleteBuffers (1, buffer);
 
-    if (textBuffer != 0)
-        glDeleteBuffers (1, &textBuffer);
+        *buffer = 0;
+    }
 
     if (atlasTexture != 0)
         glDeleteTextures (1, &atlasTexture);
 
-    shapeBuffer = 0;
-    textBuffer = 0;
     atlasTexture = 0;
     textBatch.clear();
+    staticLayer.release();
 
-    shape = {};
+    // Each program releases its GL object as it goes, which needs the context current, as it is here.
+    shapePrograms.clear();
+    shape = nullptr;
     text = {};
-    shapeProgram.release();
+    layer = {};
+    textState = {};
     textProgram.release();
+    layerProgram.release();
 }

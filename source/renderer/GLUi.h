@@ -16,9 +16,15 @@
 /** The editor's immediate-mode OpenGL renderer.
 
     It owns its OpenGL context, draws the fixed 860 x 638 canvas centred on
-    whatever surface it is attached to, and hands itself to onRender once per
-    frame. Every drawing operation takes canvas units and must be called on the
-    GL thread from inside onRender; nothing drawn survives to the next frame.
+    whatever surface it is attached to, and hands itself to onRenderStaticLayer
+    and then onRender for each frame. Every drawing operation takes canvas units
+    and must be called on the GL thread from inside one of the two callbacks.
+
+    A frame is drawn only when triggerRepaint() asks for one (or the window
+    needs it): a picture that does not change costs nothing. What the static
+    layer draws is kept, while caching is on, in an offscreen layer of the
+    viewport's size and copied beneath every frame; it is painted again when the
+    context or the viewport changes. Nothing onRender draws survives the frame.
 */
 class GLUi : public juce::OpenGLRenderer
 {
@@ -39,13 +45,28 @@ public:
 
     ~GLUi() override;
 
-    /** Called on the GL thread once per frame while the programs are ready; it must
-        call beginFrame() first. */
+    /** Called on the GL thread for each frame while the programs are ready, after the
+        static layer and with the frame already set up. */
     std::function<void (GLUi&)> onRender;
 
+    /** Draws what never changes, beneath onRender's drawing. Set before attachTo; it must
+        draw the same picture on every call, since while caching is on it is called only
+        when the context or the viewport changes. */
+    std::function<void (GLUi&)> onRenderStaticLayer;
+
     //==============================================================================
-    /** Message thread. Starts the context's render thread on target, repainting continuously. */
+    /** Message thread. Starts the context's render thread on target; frames come on request. */
     void attachTo (juce::Component& target);
+
+    /** Any thread. Asks the render thread for one more frame. */
+    void triggerRepaint();
+
+    /** Any thread. Whether the static layer is copied from its cache (the default) or
+        painted again in every frame, which lets a test or benchmark compare the two. */
+    void setStaticLayerCaching (bool shouldCache);
+
+    /** How many frames have been drawn to the end since attachTo. */
+    int getFramesCompleted() const noexcept    { return framesCompleted.load(); }
 
     /** Message thread. Returns once the render thread has stopped and released every GL object. */
     void detach();
@@ -54,7 +75,7 @@ public:
         besides its fixed Latin set (the editor's Chinese labels, for instance). */
     void setGlyphTexts (const juce::StringArray& texts);
 
-    /** True while the last context creation produced both programs and both buffers. */
+    /** True while the last context creation produced every program and buffer it draws with. */
     bool isReady() const noexcept       { return ready.load(); }
 
     /** True from context creation to context closing, whether or not the programs linked. */
@@ -69,7 +90,8 @@ public:
     const GlyphAtlas& getGlyphAtlas() const noexcept    { return atlas; }
 
     //==============================================================================
-    /** GL thread: fits the canvas to the viewport, sets blending and clears. */
+    /** GL thread: fits the canvas to the viewport, sets blending and clears. renderOpenGL
+        does this before the callbacks; a caller that renders on its own does it first. */
     void beginFrame();
 
     /** GL thread: draws the queued text, under the clip in force now. */
@@ -141,7 +163,7 @@ private:
 
     struct ShapeHandles
     {
-        UniformHandle uOrigin, uSize, uView, uScale, uOff, uMode, uColA, uColB, uRadius, uP0, uP1, uP2, uP3, uClip, uClipOn;
+        UniformHandle uOrigin, uSize, uView, uScale, uOff, uColA, uColB, uRadius, uP0, uP1, uP2, uP3, uClip, uClipOn;
         AttributeHandle aPos, aCol, aA, aB, aT;
     };
 
@@ -151,15 +173,50 @@ private:
         AttributeHandle aPos, aUv, aCol;
     };
 
+    struct LayerHandles
+    {
+        UniformHandle uTex;
+        AttributeHandle aPos;
+    };
+
+    /** What a program was last given that stays the same over many draws, so that it is set
+        only when it changes. */
+    struct ProgramState
+    {
+        bool viewSet = false;
+        int clipVersion = -1;
+    };
+
+    /** The shape program built for one look. */
+    struct ShapeProgram
+    {
+        explicit ShapeProgram (juce::OpenGLContext& c) : program (c) {}
+
+        juce::OpenGLShaderProgram program;
+        ShapeHandles handles;
+        ProgramState state;
+    };
+
     void buildPrograms();
+    bool buildShapeProgram (ShapeMode mode);
+    void buildLayerProgram();
     void uploadAtlas();
     void releaseGLResources();
 
+    void paintStaticLayer();
+    bool renderStaticLayerIntoCache();
+    void copyStaticLayer();
+
     void draw (const std::optional<QuadDraw>& quad);
     void drawQuad (const QuadDraw& quad);
+    void drawOutline (const QuadDraw& quad);
+    void useShapeProgram (ShapeMode mode);
+    void setQuadUniforms (const QuadDraw& quad);
+    void drawQuadPieces (const std::vector<float>& vertices);
     void drawVertices (ShapeMode mode, const std::vector<float>& vertices);
-    void setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset) const;
-    void applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform) const;
+    void setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset,
+                          ProgramState& state) const;
+    void applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform, ProgramState& state) const;
 
     ProgramSources sources;
     juce::OpenGLContext context;
@@ -167,13 +224,22 @@ private:
     std::atomic<bool> ready { false };
     std::atomic<bool> started { false };
 
-    juce::OpenGLShaderProgram shapeProgram { context };
+    std::atomic<bool> staticLayerCaching { true };
+    std::atomic<int> framesCompleted { 0 };
+
+    // Indexed by the value of ShapeMode; numbers that name no look stay null.
+    std::vector<std::unique_ptr<ShapeProgram>> shapePrograms;
+    ShapeProgram* shape = nullptr;
     juce::OpenGLShaderProgram textProgram { context };
-    ShapeHandles shape;
+    juce::OpenGLShaderProgram layerProgram { context };
     TextHandles text;
+    LayerHandles layer;
+    ProgramState textState;
 
     GLuint shapeBuffer = 0;
     GLuint textBuffer = 0;
+    GLuint unitQuadBuffer = 0;
+    juce::OpenGLFrameBuffer staticLayer;
     GLuint atlasTexture = 0;
     GlyphAtlas atlas;
     juce::StringArray glyphTexts;
@@ -185,6 +251,7 @@ private:
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     ClipStack clipStack;
+    int clipVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLUi)
 };

@@ -8,70 +8,105 @@ namespace
 {
     constexpr size_t floatBytes = sizeof (float);
 
-    // The unit square as two triangles; the program stretches it over uOrigin and uSize.
-    constexpr float unitQuad[VertexLayout::verticesPerQuad * VertexLayout::quadFloats] {
-        0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
-    };
-
     void setColour (const juce::OpenGLShaderProgram::Uniform& uniform, juce::Colour c)
     {
         uniform.set (c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
     }
 }
 
-void GLUi::setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset) const
+void GLUi::setViewUniforms (const UniformHandle& view, const UniformHandle& scaleUniform, const UniformHandle& offset,
+                            ProgramState& state) const
 {
+    if (state.viewSet)
+        return;
+
     view->set (viewWidth, viewHeight);
     scaleUniform->set (scale, scale);
     offset->set (offsetX, offsetY);
+    state.viewSet = true;
 }
 
-void GLUi::applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform) const
+void GLUi::applyClip (const UniformHandle& clipUniform, const UniformHandle& clipOnUniform, ProgramState& state) const
 {
+    if (state.clipVersion == clipVersion)
+        return;
+
     const auto clip = clipStack.toDevice ({ scale, offsetX, offsetY });
     clipUniform->set (clip.left, clip.top, clip.right, clip.bottom);
     clipOnUniform->set (clip.enabled ? 1.0f : 0.0f);
+    state.clipVersion = clipVersion;
 }
 
 void GLUi::draw (const std::optional<QuadDraw>& quad)
 {
-    if (quad.has_value())
+    if (! quad.has_value())
+        return;
+
+    if (quad->mode == ShapeMode::outline)
+        drawOutline (*quad);
+    else
         drawQuad (*quad);
 }
 
-void GLUi::drawQuad (const QuadDraw& quad)
+void GLUi::useShapeProgram (ShapeMode mode)
 {
     // Text queued so far belongs beneath this shape.
     flushText();
 
-    shapeProgram.use();
-    setViewUniforms (shape.uView, shape.uScale, shape.uOff);
-    shape.uMode->set (static_cast<GLint> (quad.mode));
-    setColour (*shape.uColA, quad.colourA);
-    setColour (*shape.uColB, quad.colourB);
-    shape.uRadius->set (quad.radius);
-    shape.uP0->set (quad.p0);
-    shape.uP1->set (quad.p1);
-    shape.uP2->set (quad.p2);
-    shape.uP3->set (quad.p3);
-    shape.uOrigin->set (quad.area.getX(), quad.area.getY());
-    shape.uSize->set (quad.area.getWidth(), quad.area.getHeight());
-    applyClip (shape.uClip, shape.uClipOn);
+    shape = shapePrograms[static_cast<size_t> (mode)].get();
+    shape->program.use();
+    setViewUniforms (shape->handles.uView, shape->handles.uScale, shape->handles.uOff, shape->state);
+    applyClip (shape->handles.uClip, shape->handles.uClipOn, shape->state);
+}
 
+void GLUi::setQuadUniforms (const QuadDraw& quad)
+{
+    useShapeProgram (quad.mode);
+    const auto& handles = shape->handles;
+    setColour (*handles.uColA, quad.colourA);
+    setColour (*handles.uColB, quad.colourB);
+    handles.uRadius->set (quad.radius);
+    handles.uP0->set (quad.p0);
+    handles.uP1->set (quad.p1);
+    handles.uP2->set (quad.p2);
+    handles.uP3->set (quad.p3);
+    handles.uOrigin->set (quad.area.getX(), quad.area.getY());
+    handles.uSize->set (quad.area.getWidth(), quad.area.getHeight());
+}
+
+void GLUi::drawQuad (const QuadDraw& quad)
+{
+    constexpr auto stride = VertexLayout::quadFloats * floatBytes;
+
+    setQuadUniforms (quad);
+
+    glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void GLUi::drawOutline (const QuadDraw& quad)
+{
+    // A hairline ring shades only the bands along its edges, not the whole rectangle inside it.
+    setQuadUniforms (quad);
+    drawQuadPieces (ShapeGeometry::unitSquarePieces (ShapeGeometry::outlineRing (quad)));
+}
+
+void GLUi::drawQuadPieces (const std::vector<float>& vertices)
+{
     constexpr auto stride = VertexLayout::quadFloats * floatBytes;
 
     glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
-    glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_DYNAMIC_DRAW);
-    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
-    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
-    glDrawArrays (GL_TRIANGLES, 0, VertexLayout::verticesPerQuad);
-    VertexAttributes::disable (shape.aPos.get());
-    VertexAttributes::disable (shape.aCol.get());
+    glBufferData (GL_ARRAY_BUFFER, static_cast<GLsizeiptr> (vertices.size() * floatBytes), vertices.data(), GL_DYNAMIC_DRAW);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (vertices.size() / VertexLayout::quadFloats));
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
@@ -80,21 +115,14 @@ void GLUi::drawVertices (ShapeMode mode, const std::vector<float>& vertices)
     if (vertices.empty())
         return;
 
-    flushText();
+    useShapeProgram (mode);
 
-    shapeProgram.use();
-    setViewUniforms (shape.uView, shape.uScale, shape.uOff);
-    shape.uMode->set (static_cast<GLint> (mode));
-    shape.uOrigin->set (0.0f, 0.0f);
-    shape.uSize->set (1.0f, 1.0f);
-    shape.uRadius->set (0.0f);
-    shape.uP0->set (0.0f);
-    shape.uP1->set (0.0f);
-    shape.uP2->set (0.0f);
-    shape.uP3->set (0.0f);
-    setColour (*shape.uColA, juce::Colours::white);
-    setColour (*shape.uColB, juce::Colours::white);
-    applyClip (shape.uClip, shape.uClipOn);
+    // Coloured triangles go through the quad path of the vertex stage, so it must not move them.
+    if (mode == ShapeMode::vertexColour)
+    {
+        shape->handles.uOrigin->set (0.0f, 0.0f);
+        shape->handles.uSize->set (1.0f, 1.0f);
+    }
 
     const auto capsules = mode == ShapeMode::capsules;
     const auto vertexFloats = static_cast<size_t> (capsules ? VertexLayout::capsuleFloats : VertexLayout::quadFloats);
@@ -102,26 +130,26 @@ void GLUi::drawVertices (ShapeMode mode, const std::vector<float>& vertices)
 
     glBindBuffer (GL_ARRAY_BUFFER, shapeBuffer);
     glBufferData (GL_ARRAY_BUFFER, static_cast<GLsizeiptr> (vertices.size() * floatBytes), vertices.data(), GL_DYNAMIC_DRAW);
-    VertexAttributes::enable (shape.aPos.get(), 2, stride, 0);
-    VertexAttributes::enable (shape.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
+    VertexAttributes::enable (shape->handles.aPos.get(), 2, stride, 0);
+    VertexAttributes::enable (shape->handles.aCol.get(), 4, stride, VertexLayout::colourOffsetFloats * floatBytes);
 
     if (capsules)
     {
-        VertexAttributes::enable (shape.aA.get(), 2, stride, VertexLayout::segmentStartOffsetFloats * floatBytes);
-        VertexAttributes::enable (shape.aB.get(), 2, stride, VertexLayout::segmentEndOffsetFloats * floatBytes);
-        VertexAttributes::enable (shape.aT.get(), 1, stride, VertexLayout::halfThicknessOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aA.get(), 2, stride, VertexLayout::segmentStartOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aB.get(), 2, stride, VertexLayout::segmentEndOffsetFloats * floatBytes);
+        VertexAttributes::enable (shape->handles.aT.get(), 1, stride, VertexLayout::halfThicknessOffsetFloats * floatBytes);
     }
 
     glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (vertices.size() / vertexFloats));
 
-    VertexAttributes::disable (shape.aPos.get());
-    VertexAttributes::disable (shape.aCol.get());
+    VertexAttributes::disable (shape->handles.aPos.get());
+    VertexAttributes::disable (shape->handles.aCol.get());
 
     if (capsules)
     {
-        VertexAttributes::disable (shape.aA.get());
-        VertexAttributes::disable (shape.aB.get());
-        VertexAttributes::disable (shape.aT.get());
+        VertexAttributes::disable (shape->handles.aA.get());
+        VertexAttributes::disable (shape->handles.aB.get());
+        VertexAttributes::disable (shape->handles.aT.get());
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
@@ -220,9 +248,11 @@ void GLUi::fillUnderCurve (const std::vector<juce::Point<float>>& points, float 
 void GLUi::pushClip (const juce::Rectangle<float>& r)
 {
     clipStack.push (r);
+    ++clipVersion;
 }
 
 void GLUi::popClip()
 {
     clipStack.pop();
+    ++clipVersion;
 }

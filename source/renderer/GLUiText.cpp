@@ -30,9 +30,9 @@ void GLUi::flushText()
         return;
 
     textProgram.use();
-    setViewUniforms (text.uView, text.uScale, text.uOff);
+    setViewUniforms (text.uView, text.uScale, text.uOff, textState);
     text.uTex->set (0);
-    applyClip (text.uClip, text.uClipOn);
+    applyClip (text.uClip, text.uClipOn, textState);
 
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, atlasTexture);

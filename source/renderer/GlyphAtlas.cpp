@@ -1,6 +1,7 @@
 #include "renderer/GlyphAtlas.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -19,6 +20,7 @@ namespace
     constexpr juce::juce_wchar multiplicationSign = 0x00d7;
 
     using CodePoints = std::set<juce::juce_wchar, CodePointOrder>;
+    using FontsByCodePoint = std::map<juce::juce_wchar, juce::Font, CodePointOrder>;
 
     CodePoints collectCodePoints (const juce::StringArray& texts)
     {
@@ -75,7 +77,25 @@ namespace
         }
     };
 
-    void rasteriseStyle (const juce::Font& font, const CodePoints& codePoints, juce::Graphics& g,
+    /** The font each code point is drawn with in one style, the system's fallback already
+        chosen and further fallback turned off: asking the system for a fallback is the dearest
+        step of laying a character out, and its answer does not depend on the size. */
+    FontsByCodePoint resolveFallbacks (const juce::Font& style, const CodePoints& codePoints)
+    {
+        const auto language = juce::SystemStats::getDisplayLanguage();
+        FontsByCodePoint fonts;
+
+        for (const auto codePoint : codePoints)
+        {
+            auto font = style.findSuitableFontForText (juce::String::charToString (codePoint), language);
+            font.setFallbackEnabled (false);
+            fonts.emplace (codePoint, font);
+        }
+
+        return fonts;
+    }
+
+    void rasteriseStyle (const FontsByCodePoint& fonts, float height, juce::Graphics& g,
                          CellPacker& packer, GlyphTable& table)
     {
         constexpr auto atlasSize = static_cast<float> (GlyphAtlas::imageSize);
@@ -83,10 +103,10 @@ namespace
 
         packer.startStyle();
 
-        for (const auto codePoint : codePoints)
+        for (const auto& [codePoint, font] : fonts)
         {
             juce::GlyphArrangement arrangement;
-            arrangement.addLineOfText (font, juce::String::charToString (codePoint), 0.0f, 0.0f);
+            arrangement.addLineOfText (font.withHeight (height), juce::String::charToString (codePoint), 0.0f, 0.0f);
 
             if (arrangement.getNumGlyphs() == 0)
                 continue;
@@ -148,19 +168,21 @@ void GlyphAtlas::build (const juce::StringArray& texts)
     g.setColour (juce::Colours::white);
 
     CellPacker packer;
+    const auto anyHeight = sizes.front() * oversampling;
+    const auto plainFonts = resolveFallbacks (juce::Font (juce::FontOptions { anyHeight }), codePoints);
+    const auto boldFonts = resolveFallbacks (juce::Font (juce::FontOptions { anyHeight, juce::Font::bold }), codePoints);
 
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         const auto height = sizes[i] * oversampling;
         const juce::Font plain (juce::FontOptions { height });
-        const juce::Font bold (juce::FontOptions { height, juce::Font::bold });
 
         ascent[i] = plain.getAscent() / oversampling;
         descent[i] = plain.getDescent() / oversampling;
 
-        rasteriseStyle (plain, codePoints, g, packer, tables[i][0]);
+        rasteriseStyle (plainFonts, height, g, packer, tables[i][0]);
         packer.finishStyle (styleGap);
-        rasteriseStyle (bold, codePoints, g, packer, tables[i][1]);
+        rasteriseStyle (boldFonts, height, g, packer, tables[i][1]);
         packer.finishStyle (sizeGap);
     }
 }

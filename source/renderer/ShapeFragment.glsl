@@ -1,8 +1,9 @@
 // Every shape is computed per pixel from a distance field, so edges are
 // anti-aliased without multisampling. Distances are in canvas units except for
 // capsules, whose ramp is in device pixels so that hairlines stay crisp.
+// SHAPE_MODE, defined ahead of this source, selects the look at compile time: a
+// software rasteriser runs every branch of a runtime choice for every pixel.
 uniform vec2 uSize;
-uniform int uMode;
 uniform vec4 uColA;
 uniform vec4 uColB;
 uniform float uRadius;
@@ -51,11 +52,11 @@ void main()
     vec3 col = uColA.rgb;
     float a = uColA.a;
 
-    if (uMode == 0)
+#if SHAPE_MODE == 0
     {
         a = a * edge (sdRR (lp, uSize * 0.5, uRadius));
     }
-    else if (uMode == 1)
+#elif SHAPE_MODE == 1
     {
         vec2 dir = vec2 (uP0, uP1);
         float dl = max (length (dir), 0.00001);
@@ -63,14 +64,14 @@ void main()
         col = mix (uColA.rgb, uColB.rgb, t);
         a = mix (uColA.a, uColB.a, t) * edge (sdRR (lp, uSize * 0.5, uRadius));
     }
-    else if (uMode == 2)
+#elif SHAPE_MODE == 2
     {
         vec2 cc = (vUv - vec2 (0.5 + uP0, 0.5 + uP1)) * 2.0;
         float t = clamp (length (cc), 0.0, 1.0);
         col = mix (uColA.rgb, uColB.rgb, t);
         a = mix (uColA.a, uColB.a, t) * (1.0 - smoothstep (0.985, 1.0, length ((vUv - 0.5) * 2.0)));
     }
-    else if (uMode == 3)
+#elif SHAPE_MODE == 3
     {
         vec3 base = uColA.rgb * mix (1.055, 0.950, vUv.y);
         float streak = vnoise (vec2 (px.x * 0.045, px.y * 2.6)) * 0.65 + vnoise (vec2 (px.x * 0.11, px.y * 6.0)) * 0.35;
@@ -80,7 +81,7 @@ void main()
         col = mix (base, uColB.rgb, smoothstep (0.62, 1.15, vig) * uP0);
         a = uColA.a;
     }
-    else if (uMode == 4)
+#elif SHAPE_MODE == 4
     {
         float d = sdRR (lp, uSize * 0.5, uRadius);
         a = uColA.a * edge (d);
@@ -93,7 +94,7 @@ void main()
         col += smoothstep (0.30, 0.42, sb) * (1.0 - smoothstep (0.44, 0.64, sb)) * uP1;
         col += (vnoise (px * 0.8) - 0.5) * 0.012;
     }
-    else if (uMode == 5)
+#elif SHAPE_MODE == 5
     {
         float R = max (uSize.x * 0.5, 0.0001);
         vec2 cc = lp / R;
@@ -107,7 +108,7 @@ void main()
         col = mix (col, min (uColA.rgb * 1.05, 1.0), (1.0 - smoothstep (0.905, 0.955, r)) * smoothstep (0.865, 0.905, r) * 0.85);
         a = uColA.a * (1.0 - smoothstep (0.995, 1.0, r));
     }
-    else if (uMode == 6)
+#elif SHAPE_MODE == 6
     {
         float ang = atan (lp.y, lp.x);
         float da = atan (sin (ang - uP0), cos (ang - uP0));
@@ -115,17 +116,17 @@ void main()
         vec2 cp = vec2 (cos (uP0 + t), sin (uP0 + t)) * uP2;
         a = uColA.a * edge (length (lp - cp) - uP3);
     }
-    else if (uMode == 7)
+#elif SHAPE_MODE == 7
     {
         col = vCol.rgb;
         a = vCol.a;
     }
-    else if (uMode == 8)
+#elif SHAPE_MODE == 8
     {
         float d = sdRR (lp, uSize * 0.5 - uP0, uRadius);
         a = uColA.a * (1.0 - smoothstep (0.0, max (uP0, 0.0001), d));
     }
-    else if (uMode == 10)
+#elif SHAPE_MODE == 10
     {
         float halfL = vA.x * 0.5;
         float along = vUv.x * (halfL + vT);
@@ -135,12 +136,13 @@ void main()
         col = vCol.rgb;
         a = vCol.a * edge (d);
     }
-    else if (uMode == 11)
+#elif SHAPE_MODE == 11
     {
         float d = sdRR (lp, uSize * 0.5, uRadius);
         float w = max (uP0, 0.5);
         a = uColA.a * (1.0 - smoothstep (w - 1.0, w + 1.0, abs (d)));
     }
+#endif
 
     if (uClipOn > 0.5)
     {

@@ -11,6 +11,13 @@ namespace
     constexpr float smallestUnderCurveSpan = 0.001f;
     constexpr float valueArcThreshold = 0.001f;
 
+    // The outline's anti-aliased edge reaches one unit beyond its half thickness; one more
+    // keeps interpolation at the pieces' borders clear of it.
+    constexpr float outlineEdgeReach = 1.0f;
+    constexpr float outlineSafetyMargin = 1.0f;
+    constexpr float thinnestOutlineHalfWidth = 0.5f;
+    constexpr float ringGridSteps = 1024.0f;
+
     constexpr size_t capsuleListFloats = VertexLayout::capsuleFloats * VertexLayout::verticesPerQuad;
     constexpr size_t triangleListFloats = VertexLayout::quadFloats * VertexLayout::verticesPerQuad;
 
@@ -117,6 +124,47 @@ std::optional<QuadDraw> outline (const juce::Rectangle<float>& r, float cornerRa
         return std::nullopt;
 
     return quad (r, ShapeMode::outline, c, c, thickness * 0.5f, 0.0f, 0.0f, 0.0f, juce::jmax (0.0f, cornerRadius));
+}
+
+std::vector<juce::Rectangle<float>> outlineRing (const QuadDraw& outline)
+{
+    const auto side = juce::jmax (outline.p0, thinnestOutlineHalfWidth) + outlineEdgeReach + outlineSafetyMargin;
+    const auto band = outline.radius + side;
+
+    // Edges on a coarse binary grid keep all arithmetic on them exact, so neighbouring pieces
+    // meet at identical coordinates and no pixel is blended twice; rounding up only widens them.
+    const auto onGrid = [] (float fraction) { return std::ceil (fraction * ringGridSteps) / ringGridSteps; };
+    const auto top = onGrid (band / outline.area.getHeight());
+    const auto left = onGrid (side / outline.area.getWidth());
+
+    if (top >= 0.5f || left >= 0.5f)
+        return { { 0.0f, 0.0f, 1.0f, 1.0f } };
+
+    const auto bottom = 1.0f - top;
+    const auto right = 1.0f - left;
+    using Piece = juce::Rectangle<float>;
+
+    return { Piece::leftTopRightBottom (0.0f, 0.0f, 1.0f, top),
+             Piece::leftTopRightBottom (0.0f, bottom, 1.0f, 1.0f),
+             Piece::leftTopRightBottom (0.0f, top, left, bottom),
+             Piece::leftTopRightBottom (right, top, 1.0f, bottom) };
+}
+
+std::vector<float> unitSquarePieces (const std::vector<juce::Rectangle<float>>& pieces)
+{
+    std::vector<float> list;
+    list.reserve (pieces.size() * triangleListFloats);
+
+    for (const auto& r : pieces)
+    {
+        const juce::Point<float> topLeft { r.getX(), r.getY() }, topRight { r.getRight(), r.getY() },
+                                 bottomLeft { r.getX(), r.getBottom() }, bottomRight { r.getRight(), r.getBottom() };
+
+        for (const auto& p : { topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight })
+            appendVertex (list, p, juce::Colours::white);
+    }
+
+    return list;
 }
 
 std::optional<QuadDraw> knobBody (juce::Point<float> centre, float bodyRadius, juce::Colour face, juce::Colour rim)

@@ -74,6 +74,14 @@ namespace ShapeGeometry
     std::optional<QuadDraw> shadow (const juce::Rectangle<float>& r, float cornerRadius, juce::Colour c,
                                     float blur, juce::Point<float> offset);
     std::optional<QuadDraw> outline (const juce::Rectangle<float>& r, float cornerRadius, float thickness, juce::Colour c);
+
+    /** The pieces of an outline's quad, in its unit square, that hold every pixel its ring can
+        touch: four bands along the edges, deep enough for the rounded corners, which do not
+        overlap; or the whole square when the hole inside would be empty. */
+    std::vector<juce::Rectangle<float>> outlineRing (const QuadDraw& outline);
+
+    /** Two triangles per rectangle, in the layout of quads, for pieces of one quad's unit square. */
+    std::vector<float> unitSquarePieces (const std::vector<juce::Rectangle<float>>& pieces);
     std::optional<QuadDraw> knobBody (juce::Point<float> centre, float bodyRadius, juce::Colour face, juce::Colour rim);
 
     /** Six capsule vertices; the start colour goes to the corners at the segment start. */

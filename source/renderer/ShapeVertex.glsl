@@ -1,6 +1,6 @@
 // Maps canvas units to device pixels and clip space. Quads arrive as the unit
-// square stretched over uOrigin/uSize; capsules arrive as local corners that
-// are expanded around their segment here, so one list draws many segments.
+// square stretched over uOrigin/uSize; capsules (SHAPE_MODE 10) arrive as local
+// corners that are expanded around their segment here, so one list draws many segments.
 attribute vec2 aPos;
 attribute vec4 aCol;
 attribute vec2 aA;
@@ -12,7 +12,6 @@ uniform vec2 uSize;
 uniform vec2 uView;
 uniform vec2 uScale;
 uniform vec2 uOff;
-uniform int uMode;
 
 varying vec2 vUv;
 varying vec4 vCol;
@@ -25,7 +24,7 @@ void main()
     vCol = aCol;
     vec2 p;
 
-    if (uMode == 10)
+#if SHAPE_MODE == 10
     {
         vec2 d = aB - aA;
         float L = max (length (d), 0.0001);
@@ -36,13 +35,14 @@ void main()
         vA = vec2 (L * uScale.x, 0.0);
         vT = aT * uScale.x;
     }
-    else
+#else
     {
         p = uOrigin + aPos * uSize;
         vUv = aPos;
         vA = vec2 (0.0);
         vT = 0.0;
     }
+#endif
 
     vec2 s = p * uScale + uOff;
     vPx = s;

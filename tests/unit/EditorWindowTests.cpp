@@ -9,6 +9,9 @@
 namespace
 {
     constexpr int startTimeoutMs = 20000;
+    constexpr int quietMs = 500;
+    constexpr int watchMs = 1000;
+    const juce::Point<float> thresholdKnob { 668.0f, 158.0f };
     const juce::Colour untouched { 0xffff00ff };
     const juce::Colour noticeBackground { 0xff1b1a17 };
     const juce::Colour noticeCard { 0xfff2f1ee };
@@ -44,6 +47,18 @@ namespace
     {
         const auto image = paintedBy (editor);
         return countNear (image, image.getBounds(), untouched, 0) == image.getWidth() * image.getHeight();
+    }
+
+    /** Runs the message loop, and with it the editor's timer, until a stretch passes without a frame. */
+    void waitUntilQuiet (const QuellorAudioProcessorEditor& editor)
+    {
+        auto frames = -1;
+
+        while (frames != editor.getFramesRendered())
+        {
+            frames = editor.getFramesRendered();
+            GLTestHarness::waitFor ([] { return false; }, quietMs);
+        }
     }
 
     class EditorWindow : public ::testing::Test
@@ -106,4 +121,38 @@ TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
     // The bold title sits at the bottom of the card's top 70 pixels, in ink.
     EXPECT_GT (countNear (image, titleArea, juce::Colour (0xff23201a), 40), 150);
     EXPECT_EQ (countNear (image, titleArea.reduced (20, 0).withHeight (30), juce::Colour (0xff23201a), 40), 0);
+}
+
+TEST_F (EditorWindow, DrawsAFrameOnlyWhenSomethingItShowsChanges)
+{
+    // Xvfb's pointer rests over the editor, where the window would see it hover.
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition ({ 1279.0f, 1023.0f });
+
+    QuellorAudioProcessorEditor editor (processor);
+    show (editor);
+    ASSERT_TRUE (GLTestHarness::waitFor ([&editor] { return editor.getFramesRendered() >= 1; }, startTimeoutMs));
+    GLTestHarness::keepOpenGLDriverLoaded();
+
+    // Nothing plays, so the timer keeps copying the same resting levels.
+    waitUntilQuiet (editor);
+    const auto idle = editor.getFramesRendered();
+    GLTestHarness::waitFor ([] { return false; }, watchMs);
+    EXPECT_EQ (editor.getFramesRendered(), idle) << "frames were drawn while nothing changed";
+
+    const std::function<void()> changes[] {
+        [this] { auto* p = processor.parameters.getParameter ("threshold"); p->setValueNotifyingHost (p->convertTo0to1 (-20.0f)); },
+        [&editor] { editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), thresholdKnob, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                        &editor, &editor, juce::Time::getCurrentTime(), thresholdKnob,
+                                                        juce::Time::getCurrentTime(), 1, false)); },
+        [this] { processor.inputMeterDb.store (-30.0f); },
+    };
+
+    for (const auto& change : changes)
+    {
+        waitUntilQuiet (editor);
+        const auto before = editor.getFramesRendered();
+        change();
+        EXPECT_TRUE (GLTestHarness::waitFor ([&] { return editor.getFramesRendered() > before; }, startTimeoutMs))
+            << "change " << (&change - changes) << " drew no frame";
+    }
 }

@@ -403,3 +403,34 @@ TEST (GLRendererWindow, ProgramsThatFailToBuildLeaveTheRendererStartedButNotRead
         EXPECT_FALSE (ui.isReady());
     }
 }
+
+TEST_F (GLRendererTest, StaticLayerIsPaintedOncePerContextWhileCachedAndInEveryFrameOtherwise)
+{
+    std::atomic<int> paintings { 0 };
+    ui.onRenderStaticLayer = [&paintings] (GLUi& g)
+    {
+        ++paintings;
+        g.fillRoundedRect ({ 100, 100, 200, 100 }, 0, solidBlue);
+    };
+
+    const auto scene = [] (GLUi& g) { g.fillRoundedRect ({ 250, 150, 100, 100 }, 0, juce::Colours::white); };
+
+    // The harness's own frame routine starts with beginFrame, which clears what the layer put down,
+    // so only the count is looked at in these frames.
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE (harness->render (scene, "CachedStaticLayer").isValid());
+
+    EXPECT_EQ (paintings.load(), 1) << "the cached layer was painted again without any change";
+
+    harness->detach();
+    harness->attach();
+    ASSERT_TRUE (harness->render (scene, "CachedStaticLayerAfterRecreation").isValid());
+    EXPECT_EQ (paintings.load(), 2) << "a new context did not paint its layer";
+
+    ui.setStaticLayerCaching (false);
+
+    for (int frame = 0; frame < 2; ++frame)
+        ASSERT_TRUE (harness->render (scene, "PaintedStaticLayer").isValid());
+
+    EXPECT_EQ (paintings.load(), 4);
+}

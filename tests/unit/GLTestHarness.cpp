@@ -135,6 +135,8 @@ juce::Image GLTestHarness::render (const Scene& scene, const juce::String& name)
         captured = {};
     }
 
+    ui.triggerRepaint();
+
     waitFor ([this]
              {
                  const std::lock_guard<std::mutex> guard (lock);

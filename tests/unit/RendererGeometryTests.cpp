@@ -386,3 +386,64 @@ TEST (RendererKnob, ValueIsClampedAndTheSweepRunsThreeQuartersOfATurn)
     EXPECT_TRUE (KnobGeometry::showsValueArc (0.002f));
     EXPECT_TRUE (KnobGeometry::showsValueArc (2.0f));
 }
+
+TEST (RendererOutline, RingPiecesCoverEveryPixelTheOutlineShadesAndNeverOverlap)
+{
+    struct Case { const char* name; juce::Rectangle<float> area; float corner; float thickness; size_t pieces; };
+
+    // A section frame, the canvas border, a thick rounded rim, and a node ring too small to have a hole.
+    const Case cases[] { { "frame", { 16.0f, 54.0f, 828.0f, 278.0f }, 14.0f, 1.0f, 4 },
+                         { "border", { 0.5f, 0.5f, 859.0f, 637.0f }, 0.0f, 1.0f, 4 },
+                         { "thick rim", { 100.0f, 100.0f, 120.0f, 80.0f }, 20.0f, 6.0f, 4 },
+                         { "node ring", { 10.0f, 10.0f, 8.0f, 8.0f }, 4.0f, 2.0f, 1 } };
+
+    // The outline's coverage as the shader computes it: a band of half-width w (at least half a
+    // unit) around the rounded rectangle's edge, with a one-unit soft edge.
+    const auto coverage = [] (const QuadDraw& q, juce::Point<float> local)
+    {
+        const auto half = juce::Point<float> (q.area.getWidth(), q.area.getHeight()) * 0.5f;
+        const auto p = local - half;
+        const juce::Point<float> d { std::abs (p.x) - half.x + q.radius, std::abs (p.y) - half.y + q.radius };
+        const auto outside = juce::Point<float> (juce::jmax (d.x, 0.0f), juce::jmax (d.y, 0.0f)).getDistanceFromOrigin();
+        const auto distance = outside + juce::jmin (juce::jmax (d.x, d.y), 0.0f) - q.radius;
+        return std::abs (distance) < juce::jmax (q.p0, 0.5f) + 1.0f;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto quad = ShapeGeometry::outline (c.area, c.corner, c.thickness, juce::Colours::white);
+        ASSERT_TRUE (quad.has_value()) << c.name;
+
+        const auto pieces = ShapeGeometry::outlineRing (*quad);
+        EXPECT_EQ (pieces.size(), c.pieces) << c.name;
+
+        auto area = 0.0f;
+
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            area += pieces[i].getWidth() * pieces[i].getHeight();
+
+            for (size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE (pieces[i].intersects (pieces[j])) << c.name << ": pieces " << i << " and " << j << " overlap";
+        }
+
+        EXPECT_LE (area, 1.0f + tolerance) << c.name;
+
+        // Every sample the shader would shade lies in a piece, at a quarter-unit spacing.
+        auto missed = 0;
+
+        for (auto y = 0.125f; y < c.area.getHeight(); y += 0.25f)
+        {
+            for (auto x = 0.125f; x < c.area.getWidth(); x += 0.25f)
+            {
+                const juce::Point<float> unit { x / c.area.getWidth(), y / c.area.getHeight() };
+                const auto inPiece = std::any_of (pieces.begin(), pieces.end(), [unit] (const auto& r) { return r.contains (unit); });
+
+                if (coverage (*quad, { x, y }) && ! inPiece)
+                    ++missed;
+            }
+        }
+
+        EXPECT_EQ (missed, 0) << c.name;
+    }
+}

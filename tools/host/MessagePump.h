@@ -20,6 +20,12 @@ namespace MessagePump
         return juce::detail::dispatchNextMessageOnSystemQueue (true);
     }
 
+    /** Waits for the next message and dispatches it, as a host's idle message loop does. */
+    inline void waitAndDispatchOne()
+    {
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+    }
+
     /** Dispatches messages until done() holds or timeoutMs has passed; returns done(). */
     inline bool runUntil (const std::function<bool()>& done, int timeoutMs)
     {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editor/EditorLayout.h"
+#include "processor/ParameterIds.h"
+
+#include <array>
+
+/** Everything a frame of the editor shows that can change: built on the message thread from
+    the display state, the parameters and the pointer, and painted on the GL thread. The
+    painters read nothing else, so what is compared to decide whether to draw is exactly
+    what gets drawn. */
+struct EditorFrame
+{
+    static constexpr int historyLength = 220;
+    static constexpr int maxDisplayBins = 4096;
+    static constexpr int thresholdKnob = 0;
+    static constexpr int ratioKnob = 1;
+
+    /** Each knob's parameter, normalised for the knob's angle and real for its value text. */
+    std::array<float, EditorLayout::numKnobs> knobValues {};
+    std::array<float, EditorLayout::numKnobs> knobRealValues {};
+    std::array<float, ParameterIds::numDenoiseNodes> nodeDb {};
+    bool denoiseEnabled = false;
+
+    float sampleRate = 0.0f;
+    int latencySamples = 0;
+    float levelDb = EditorLayout::floorDb;
+    float reductionDb = 0.0f;
+
+    /** The meter histories, oldest first. */
+    std::array<float, historyLength> inputHistoryDb {};
+    std::array<float, historyLength> outputHistoryDb {};
+
+    /** Only the first binCount entries of the three bin arrays mean anything. */
+    int binCount = 0;
+    std::array<float, maxDisplayBins> binHz {};
+    std::array<float, maxDisplayBins> spectrumDb {};
+    std::array<float, maxDisplayBins> gainDb {};
+
+    int hoverKnob = -1;
+    int dragKnob = -1;
+    int hoverNode = -1;
+    int dragNode = -1;
+    bool switchHover = false;
+    bool switchPressed = false;
+
+    float thresholdDb() const noexcept  { return knobRealValues[thresholdKnob]; }
+    float ratio() const noexcept        { return knobRealValues[ratioKnob]; }
+
+    /** True when painting this frame would show the same picture as painting other: every
+        value is equal, levels to within a fraction of a display pixel. */
+    bool looksLike (const EditorFrame& other) const;
+};
