@@ -11,7 +11,7 @@ if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message (FATAL_ERROR "TARVELO_TSAN needs clang (configure with CC=clang CXX=clang++)")
 endif()
 
-if (TARVELO_SANITIZE OR TARVELO_FUZZ)
+if (TARVELO_SANITIZE)
     message (FATAL_ERROR "ThreadSanitizer cannot share a build with AddressSanitizer")
 endif()
 

@@ -1,5 +1,6 @@
-// The editor on a real window under Xvfb: frames from the working renderer, and the
-// software notice when the renderer's programs cannot be linked.
+// The editor on a real window under Xvfb: frames from the working renderer, the software
+// notice when the renderer's programs cannot be linked, and frames drawn only on change
+// (which the pointer's hover counts as, so these run alone on the display).
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,17 @@ TEST_F (EditorWindow, DrawsAFrameOnlyWhenSomethingItShowsChanges)
         [&editor] { editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), thresholdKnob, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                                         &editor, &editor, juce::Time::getCurrentTime(), thresholdKnob,
                                                         juce::Time::getCurrentTime(), 1, false)); },
-        [this] { processor.inputMeterDb.store (-30.0f); },
+        [this] {
+            // One loud block through the processor, as the audio thread would play it, moves the meters.
+            processor.prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<float> block (2, 512);
+            juce::MidiBuffer midi;
+
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 512);
+
+            processor.processBlock (block, midi);
+        },
     };
 
     for (const auto& change : changes)
