@@ -132,6 +132,9 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         binNodeFraction[(size_t) k] = span.fraction;
     }
 
+    binThreshold.resize ((size_t) bins);
+    curveIsCurrent = false;
+
     const auto framesPerSecond = (float) newSampleRate / (float) hopSize;
     magnitudeSmoothing = smoothingCoefficient (framesPerSecond, magnitudeSmoothingMs);
     gainAttack = smoothingCoefficient (framesPerSecond, gainAttackMs);
@@ -146,7 +149,6 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         state.smoothedMagnitude.assign ((size_t) bins, 0.0f);
         state.binGain.assign ((size_t) bins, 1.0f);
         state.fftData.assign ((size_t) (2 * size), 0.0f);
-        state.frame.assign ((size_t) size, 0.0f);
         state.writePos = 0;
         state.hopCounter = 0;
     }
@@ -170,6 +172,8 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     const auto numSamples = buffer.getNumSamples();
     const auto ringMask = fftSize.load (relaxed) - 1;   // the frame length is a power of two
 
+    updateCurve (nodeDb, rangeDb);
+
     for (int c = 0; c < numChannelsToProcess; ++c)
     {
         auto& state = channels[(size_t) c];
@@ -189,7 +193,7 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
             if (++state.hopCounter >= hopSize)
             {
                 state.hopCounter = 0;
-                processFrame (state, enabled, nodeDb, rangeDb, c == 0);
+                processFrame (state, enabled, c == 0);
             }
 
             samples[j] = delayed;
@@ -208,61 +212,86 @@ float SpectralDenoiser::getThresholdDb (int bin, const float* nodeDb) const noex
     return nodeDb[low] + (nodeDb[high] - nodeDb[low]) * binNodeFraction[(size_t) bin];
 }
 
-void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, const float* nodeDb, float rangeDb, bool publish) noexcept
+void SpectralDenoiser::updateCurve (const float* nodeDb, float rangeDb) noexcept
+{
+    const auto same = [] (float a, float b) { return juce::exactlyEqual (a, b); };
+
+    if (curveIsCurrent && same (rangeDb, curveRangeDb) && std::equal (curveNodeDb.begin(), curveNodeDb.end(), nodeDb, same))
+        return;
+
+    std::copy (nodeDb, nodeDb + numNodes, curveNodeDb.begin());
+    curveRangeDb = rangeDb;
+    curveIsCurrent = true;
+
+    for (size_t k = 0; k < binThreshold.size(); ++k)
+        binThreshold[k] = juce::Decibels::decibelsToGain (getThresholdDb ((int) k, nodeDb), -1000.0f);
+
+    rangeGain = juce::Decibels::decibelsToGain (-rangeDb, -1000.0f);
+}
+
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool publish) noexcept
 {
     const auto size = fftSize.load (relaxed);
     const auto bins = numBins.load (relaxed);
-    const auto ringMask = size - 1;
 
     const auto* inputRing = state.inputRing.data();
     auto* outputRing = state.outputRing.data();
-    auto* frame = state.frame.data();
     auto* data = state.fftData.data();
     auto* smoothedMagnitude = state.smoothedMagnitude.data();
     auto* binGain = state.binGain.data();
+    const auto* threshold = binThreshold.data();
+    const auto* analysisWindow = window.data();
 
-    for (int i = 0; i < size; ++i)
-        frame[i] = inputRing[(state.writePos + i) & ringMask] * window[(size_t) i];
+    // The ring's oldest sample is at writePos; the frame is read in its two
+    // unbroken runs so that both loops vectorise.
+    const auto firstRun = size - state.writePos;
 
-    std::copy (frame, frame + size, data);
-    std::fill (data + size, data + 2 * size, 0.0f);
-    fft->performRealOnlyForwardTransform (data, false);
+    for (int i = 0; i < firstRun; ++i)
+        data[i] = inputRing[state.writePos + i] * analysisWindow[i];
 
+    for (int i = firstRun; i < size; ++i)
+        data[i] = inputRing[i - firstRun] * analysisWindow[i];
+
+    fft->performRealOnlyForwardTransform (data, true);
+
+    // Comparing linear magnitudes gives the same target as comparing their
+    // levels in dB: level / threshold is the dB difference as a gain.
     for (int k = 0; k < bins; ++k)
     {
-        auto& re = data[2 * k];
-        auto& im = data[2 * k + 1];
+        const auto re = data[2 * k];
+        const auto im = data[2 * k + 1];
 
         const auto magnitude = std::sqrt (re * re + im * im) * magnitudeScale;
         smoothedMagnitude[k] = (1.0f - magnitudeSmoothing) * magnitude + magnitudeSmoothing * smoothedMagnitude[k];
-        const auto levelDb = toDecibels (smoothedMagnitude[k]);
 
-        if (publish)
-            spectrumDb[(size_t) k].store (levelDb, relaxed);
-
-        const auto thresholdDb = getThresholdDb (k, nodeDb);
-        const auto targetDb = enabled && thresholdDb > levelDb ? std::max (levelDb - thresholdDb, -rangeDb)
-                                                               : 0.0f;
-        const auto target = std::pow (10.0f, targetDb / 20.0f);
+        const auto level = std::max (LevelMaths::levelFloor, smoothedMagnitude[k]);
+        const auto target = enabled && threshold[k] > level ? std::max (level / threshold[k], rangeGain) : 1.0f;
 
         const auto coefficient = target > binGain[k] ? gainAttack : gainRelease;
         binGain[k] = (1.0f - coefficient) * target + coefficient * binGain[k];
 
-        if (publish)
-            gainDb[(size_t) k].store (toDecibels (binGain[k]), relaxed);
-
-        re *= binGain[k];
-        im *= binGain[k];
+        data[2 * k] = re * binGain[k];
+        data[2 * k + 1] = im * binGain[k];
     }
 
-    for (int k = bins; k < size; ++k)
-    {
-        data[2 * k] = data[2 * (size - k)];
-        data[2 * k + 1] = -data[2 * (size - k) + 1];
-    }
+    if (publish)
+        publishFeed (state);
 
+    // JUCE's inverse rebuilds the upper half of the spectrum from the lower itself.
     fft->performRealOnlyInverseTransform (data);
 
-    for (int i = 0; i < size; ++i)
-        outputRing[(state.writePos + i) & ringMask] += data[i] * olaGain;
+    for (int i = 0; i < firstRun; ++i)
+        outputRing[state.writePos + i] += data[i] * olaGain;
+
+    for (int i = firstRun; i < size; ++i)
+        outputRing[i - firstRun] += data[i] * olaGain;
+}
+
+void SpectralDenoiser::publishFeed (const ChannelState& state) noexcept
+{
+    for (size_t k = 0; k < state.binGain.size(); ++k)
+    {
+        spectrumDb[k].store (toDecibels (state.smoothedMagnitude[k]), relaxed);
+        gainDb[k].store (toDecibels (state.binGain[k]), relaxed);
+    }
 }
