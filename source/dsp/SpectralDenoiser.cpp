@@ -114,10 +114,10 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
     fftSize.store (size, relaxed);
     numBins.store (bins, relaxed);
 
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft.prepare (order);
     window = makePeriodicHann (size);
     magnitudeScale = magnitudeNormalisation / (float) size;
-    olaGain = overlapAddGain (window, hopSize);
+    olaGain = overlapAddGain (window, hopSize) / (float) size;   // the inverse transform leaves its output scaled by N
 
     binLowNode.resize ((size_t) bins);
     binHighNode.resize ((size_t) bins);
@@ -148,7 +148,8 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         state.outputRing.assign ((size_t) size, 0.0f);
         state.smoothedMagnitude.assign ((size_t) bins, 0.0f);
         state.binGain.assign ((size_t) bins, 1.0f);
-        state.fftData.assign ((size_t) (2 * size), 0.0f);
+        state.frame = fft.makeBuffer();
+        state.spectrum = fft.makeBuffer();
         state.writePos = 0;
         state.hopCounter = 0;
     }
@@ -236,7 +237,8 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool pub
 
     const auto* inputRing = state.inputRing.data();
     auto* outputRing = state.outputRing.data();
-    auto* data = state.fftData.data();
+    auto* frame = state.frame.get();
+    auto* data = state.spectrum.get();
     auto* smoothedMagnitude = state.smoothedMagnitude.data();
     auto* binGain = state.binGain.data();
     const auto* threshold = binThreshold.data();
@@ -247,12 +249,12 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool pub
     const auto firstRun = size - state.writePos;
 
     for (int i = 0; i < firstRun; ++i)
-        data[i] = inputRing[state.writePos + i] * analysisWindow[i];
+        frame[i] = inputRing[state.writePos + i] * analysisWindow[i];
 
     for (int i = firstRun; i < size; ++i)
-        data[i] = inputRing[i - firstRun] * analysisWindow[i];
+        frame[i] = inputRing[i - firstRun] * analysisWindow[i];
 
-    fft->performRealOnlyForwardTransform (data, true);
+    fft.forward (frame, data);
 
     // Comparing linear magnitudes gives the same target as comparing their
     // levels in dB: level / threshold is the dB difference as a gain.
@@ -277,14 +279,13 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool pub
     if (publish)
         publishFeed (state);
 
-    // JUCE's inverse rebuilds the upper half of the spectrum from the lower itself.
-    fft->performRealOnlyInverseTransform (data);
+    fft.inverse (data, frame);
 
     for (int i = 0; i < firstRun; ++i)
-        outputRing[state.writePos + i] += data[i] * olaGain;
+        outputRing[state.writePos + i] += frame[i] * olaGain;
 
     for (int i = firstRun; i < size; ++i)
-        outputRing[i - firstRun] += data[i] * olaGain;
+        outputRing[i - firstRun] += frame[i] * olaGain;
 }
 
 void SpectralDenoiser::publishFeed (const ChannelState& state) noexcept

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dsp/RealFft.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -91,7 +92,8 @@ private:
         std::vector<float> outputRing;
         std::vector<float> smoothedMagnitude;
         std::vector<float> binGain;
-        std::vector<float> fftData;
+        RealFft::Buffer frame;
+        RealFft::Buffer spectrum;
 
         /** Where the next input sample goes: the oldest sample of `inputRing`
             and the next one to be read from `outputRing`.
@@ -118,7 +120,7 @@ public:
     std::atomic<int> numBins { 65 };
 
 private:
-    std::unique_ptr<juce::dsp::FFT> fft;
+    RealFft fft;
     std::vector<float> window;
     float magnitudeScale = 1.0f;
     float olaGain = 1.0f;
