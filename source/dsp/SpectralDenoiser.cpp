@@ -290,9 +290,19 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool pub
 
 void SpectralDenoiser::publishFeed (const ChannelState& state) noexcept
 {
-    for (size_t k = 0; k < state.binGain.size(); ++k)
+    // Converted first and stored after, so that the conversion loop vectorises.
+    std::array<float, maxNumBins> levels, gains;
+    const auto bins = state.binGain.size();
+
+    for (size_t k = 0; k < bins; ++k)
     {
-        spectrumDb[k].store (toDecibels (state.smoothedMagnitude[k]), relaxed);
-        gainDb[k].store (toDecibels (state.binGain[k]), relaxed);
+        levels[k] = toDecibels (state.smoothedMagnitude[k]);
+        gains[k] = toDecibels (state.binGain[k]);
+    }
+
+    for (size_t k = 0; k < bins; ++k)
+    {
+        spectrumDb[k].store (levels[k], relaxed);
+        gainDb[k].store (gains[k], relaxed);
     }
 }
