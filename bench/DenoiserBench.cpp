@@ -58,39 +58,11 @@ namespace
 
         BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
     }
-
-    // One forward and one inverse real transform, as each frame needs; shows
-    // which FFT engine JUCE picked and what it costs.
-    void fftRoundTrip (benchmark::State& state)
-    {
-        const auto order = (int) state.range (0);
-        const juce::dsp::FFT fft (order);
-        std::vector<float> data ((size_t) (2 << order), 0.0f);
-        juce::Random random (2);
-
-        for (int i = 0; i < fft.getSize(); ++i)
-            data[(size_t) i] = 2.0f * random.nextFloat() - 1.0f;
-
-        for (auto _ : state)
-        {
-            fft.performRealOnlyForwardTransform (data.data(), false);
-            fft.performRealOnlyInverseTransform (data.data());
-            benchmark::ClobberMemory();
-        }
-
-        state.counters["per_round_trip"] = benchmark::Counter (1.0, benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
-    }
 }
 
 BENCHMARK (denoiseBlocks)
     ->ArgNames ({ "rate", "channels", "block" })
     ->ArgsProduct ({ { 48000, 96000 }, { 1, 2 }, { 32, 256, 4096 } })
-    ->MinTime (minTimeSeconds);
-
-BENCHMARK (fftRoundTrip)
-    ->ArgName ("order")
-    ->DenseRange (7, 11, 1)
     ->MinTime (minTimeSeconds);
 
 BENCHMARK_MAIN();

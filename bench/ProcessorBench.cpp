@@ -3,6 +3,10 @@
 #include "BenchSupport.h"
 #include "processor/QuellorAudioProcessor.h"
 
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
 // Cost of a whole processor block (denoiser and gate) on the audio thread.
 namespace
 {
@@ -16,14 +20,8 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    // Arguments: sample rate, channels, block size.
-    void processBlocks (benchmark::State& state)
+    void prepare (QuellorAudioProcessor& processor, double sampleRate, int numChannels, int blockSize)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto numChannels = (int) state.range (1);
-        const auto blockSize = (int) state.range (2);
-
-        QuellorAudioProcessor processor;
         const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
         processor.setBusesLayout ({ { set }, { set } });
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -34,6 +32,24 @@ namespace
             setPlain (processor, "denoiseNode" + juce::String (n) + "Db", -40.0f - 2.0f * (float) n);
 
         setPlain (processor, "denoiseRange", 24.0f);
+    }
+
+    double threadCpuSeconds() noexcept
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+    }
+
+    // Arguments: sample rate, channels, block size.
+    void processBlocks (benchmark::State& state)
+    {
+        const auto sampleRate = (double) state.range (0);
+        const auto numChannels = (int) state.range (1);
+        const auto blockSize = (int) state.range (2);
+
+        QuellorAudioProcessor processor;
+        prepare (processor, sampleRate, numChannels, blockSize);
 
         const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
 
@@ -53,11 +69,54 @@ namespace
 
         BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
     }
+
+    // The 99.9th percentile of the CPU time one block takes, as a share of the
+    // block's period: at a host's smallest buffers a rare slow block, not the
+    // mean, is what misses the deadline. Arguments: sample rate, channels, block size.
+    void blockPercentile (benchmark::State& state)
+    {
+        constexpr double audioSeconds = 30.0;
+        constexpr double percentile = 0.999;
+
+        const auto sampleRate = (double) state.range (0);
+        const auto numChannels = (int) state.range (1);
+        const auto blockSize = (int) state.range (2);
+
+        QuellorAudioProcessor processor;
+        prepare (processor, sampleRate, numChannels, blockSize);
+
+        const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
+        juce::AudioBuffer<float> block (numChannels, blockSize);
+        juce::MidiBuffer midi;
+        std::vector<double> blockSeconds ((size_t) (audioSeconds * sampleRate / blockSize));
+
+        for (auto _ : state)
+        {
+            for (size_t b = 0; b < blockSeconds.size(); ++b)
+            {
+                for (int c = 0; c < numChannels; ++c)
+                    block.copyFrom (c, 0, source, c, (int) (b % sourceBlocks) * blockSize, blockSize);
+
+                const auto start = threadCpuSeconds();
+                processor.processBlock (block, midi);
+                blockSeconds[b] = threadCpuSeconds() - start;
+            }
+        }
+
+        std::sort (blockSeconds.begin(), blockSeconds.end());
+        const auto slow = blockSeconds[(size_t) (percentile * (double) (blockSeconds.size() - 1))];
+        state.counters["p999_block_percent"] = 100.0 * slow * sampleRate / blockSize;
+    }
 }
 
 BENCHMARK (processBlocks)
     ->ArgNames ({ "rate", "channels", "block" })
     ->ArgsProduct ({ { 48000, 96000 }, { 1, 2 }, { 32, 256, 4096 } })
     ->MinTime (minTimeSeconds);
+
+BENCHMARK (blockPercentile)
+    ->ArgNames ({ "rate", "channels", "block" })
+    ->Args ({ 48000, 2, 32 })
+    ->Iterations (1);
 
 BENCHMARK_MAIN();

@@ -42,10 +42,18 @@ endforeach()
 
 target_include_directories (Tarvelo PUBLIC "${CMAKE_SOURCE_DIR}/source" "${TARVELO_GENERATED_DIR}")
 
+# FFTW single precision, linked statically: a DAW user's machine need not have
+# it installed for the bundle to load (Debian's archive is built position-independent).
+find_path (TARVELO_FFTW_INCLUDE_DIR fftw3.h REQUIRED)
+find_library (TARVELO_FFTWF_LIBRARY NAMES libfftw3f.a REQUIRED)
+target_include_directories (Tarvelo PRIVATE "${TARVELO_FFTW_INCLUDE_DIR}")
+
 target_link_libraries (Tarvelo
     PUBLIC
         TarveloJuce
-        juce::juce_recommended_warning_flags)
+        juce::juce_recommended_warning_flags
+    PRIVATE
+        "${TARVELO_FFTWF_LIBRARY}")
 
 # clang keeps the sanitizer runtimes in the executable that loads the bundle, so a
 # sanitized bundle links with those references left for the loader to resolve.

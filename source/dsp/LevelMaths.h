@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 /** The level arithmetic the gate and the denoiser share, so that both stages
@@ -38,8 +40,39 @@ namespace LevelMaths
         return std::exp (-1.0f / (updatesPerSecond * (timeMs / 1000.0f)));
     }
 
+    /** The level in dB, floored at levelFloor. Written without a library call so
+        that a loop over a frame's bins vectorises: the exponent comes from the
+        float's bits, and the logarithm of the mantissa, brought into
+        [sqrt(1/2), sqrt(2)), from the series 2 atanh t, t = (m - 1) / (m + 1),
+        whose first omitted term is below 1e-9 there: the result is as close as
+        float rounding of the sum allows (within 3e-5 dB of the exact level for every
+        float from the floor to 1e7).
+    */
     inline float toDecibels (float linear) noexcept
     {
-        return 20.0f * std::log10 (std::max (levelFloor, linear));
+        constexpr float decibelsPerNeper = 8.685889638f;   // 20 / ln 10
+        constexpr float ln2 = 0.6931471806f;
+        constexpr std::uint32_t mantissaBits = 0x007fffff;
+        constexpr std::uint32_t exponentOfOne = 0x3f800000;
+        constexpr float sqrt2 = 1.414213562f;
+
+        const auto x = std::max (levelFloor, linear);
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+
+        auto exponent = (float) ((int) (bits >> 23) - 127);
+        const auto mantissaAsBits = (bits & mantissaBits) | exponentOfOne;
+        float mantissa;
+        std::memcpy (&mantissa, &mantissaAsBits, sizeof (mantissa));
+
+        const auto high = mantissa > sqrt2;
+        mantissa = high ? 0.5f * mantissa : mantissa;
+        exponent = high ? exponent + 1.0f : exponent;
+
+        const auto t = (mantissa - 1.0f) / (mantissa + 1.0f);
+        const auto t2 = t * t;
+        const auto series = 1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f))));
+
+        return decibelsPerNeper * (exponent * ln2 + 2.0f * t * series);
     }
 }

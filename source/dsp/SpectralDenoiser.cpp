@@ -114,10 +114,10 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
     fftSize.store (size, relaxed);
     numBins.store (bins, relaxed);
 
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft.prepare (order);
     window = makePeriodicHann (size);
     magnitudeScale = magnitudeNormalisation / (float) size;
-    olaGain = overlapAddGain (window, hopSize);
+    olaGain = overlapAddGain (window, hopSize) / (float) size;   // the inverse transform leaves its output scaled by N
 
     binLowNode.resize ((size_t) bins);
     binHighNode.resize ((size_t) bins);
@@ -132,6 +132,9 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         binNodeFraction[(size_t) k] = span.fraction;
     }
 
+    binThreshold.resize ((size_t) bins);
+    curveIsCurrent = false;
+
     const auto framesPerSecond = (float) newSampleRate / (float) hopSize;
     magnitudeSmoothing = smoothingCoefficient (framesPerSecond, magnitudeSmoothingMs);
     gainAttack = smoothingCoefficient (framesPerSecond, gainAttackMs);
@@ -145,8 +148,8 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         state.outputRing.assign ((size_t) size, 0.0f);
         state.smoothedMagnitude.assign ((size_t) bins, 0.0f);
         state.binGain.assign ((size_t) bins, 1.0f);
-        state.fftData.assign ((size_t) (2 * size), 0.0f);
-        state.frame.assign ((size_t) size, 0.0f);
+        state.frame = fft.makeBuffer();
+        state.spectrum = fft.makeBuffer();
         state.writePos = 0;
         state.hopCounter = 0;
     }
@@ -170,6 +173,8 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     const auto numSamples = buffer.getNumSamples();
     const auto ringMask = fftSize.load (relaxed) - 1;   // the frame length is a power of two
 
+    updateCurve (nodeDb, rangeDb);
+
     for (int c = 0; c < numChannelsToProcess; ++c)
     {
         auto& state = channels[(size_t) c];
@@ -189,7 +194,7 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
             if (++state.hopCounter >= hopSize)
             {
                 state.hopCounter = 0;
-                processFrame (state, enabled, nodeDb, rangeDb, c == 0);
+                processFrame (state, enabled, c == 0);
             }
 
             samples[j] = delayed;
@@ -208,61 +213,96 @@ float SpectralDenoiser::getThresholdDb (int bin, const float* nodeDb) const noex
     return nodeDb[low] + (nodeDb[high] - nodeDb[low]) * binNodeFraction[(size_t) bin];
 }
 
-void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, const float* nodeDb, float rangeDb, bool publish) noexcept
+void SpectralDenoiser::updateCurve (const float* nodeDb, float rangeDb) noexcept
+{
+    const auto same = [] (float a, float b) { return juce::exactlyEqual (a, b); };
+
+    if (curveIsCurrent && same (rangeDb, curveRangeDb) && std::equal (curveNodeDb.begin(), curveNodeDb.end(), nodeDb, same))
+        return;
+
+    std::copy (nodeDb, nodeDb + numNodes, curveNodeDb.begin());
+    curveRangeDb = rangeDb;
+    curveIsCurrent = true;
+
+    for (size_t k = 0; k < binThreshold.size(); ++k)
+        binThreshold[k] = juce::Decibels::decibelsToGain (getThresholdDb ((int) k, nodeDb), -1000.0f);
+
+    rangeGain = juce::Decibels::decibelsToGain (-rangeDb, -1000.0f);
+}
+
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool publish) noexcept
 {
     const auto size = fftSize.load (relaxed);
     const auto bins = numBins.load (relaxed);
-    const auto ringMask = size - 1;
 
     const auto* inputRing = state.inputRing.data();
     auto* outputRing = state.outputRing.data();
-    auto* frame = state.frame.data();
-    auto* data = state.fftData.data();
+    auto* frame = state.frame.get();
+    auto* data = state.spectrum.get();
     auto* smoothedMagnitude = state.smoothedMagnitude.data();
     auto* binGain = state.binGain.data();
+    const auto* threshold = binThreshold.data();
+    const auto* analysisWindow = window.data();
 
-    for (int i = 0; i < size; ++i)
-        frame[i] = inputRing[(state.writePos + i) & ringMask] * window[(size_t) i];
+    // The ring's oldest sample is at writePos; the frame is read in its two
+    // unbroken runs so that both loops vectorise.
+    const auto firstRun = size - state.writePos;
 
-    std::copy (frame, frame + size, data);
-    std::fill (data + size, data + 2 * size, 0.0f);
-    fft->performRealOnlyForwardTransform (data, false);
+    for (int i = 0; i < firstRun; ++i)
+        frame[i] = inputRing[state.writePos + i] * analysisWindow[i];
 
+    for (int i = firstRun; i < size; ++i)
+        frame[i] = inputRing[i - firstRun] * analysisWindow[i];
+
+    fft.forward (frame, data);
+
+    // Comparing linear magnitudes gives the same target as comparing their
+    // levels in dB: level / threshold is the dB difference as a gain.
     for (int k = 0; k < bins; ++k)
     {
-        auto& re = data[2 * k];
-        auto& im = data[2 * k + 1];
+        const auto re = data[2 * k];
+        const auto im = data[2 * k + 1];
 
         const auto magnitude = std::sqrt (re * re + im * im) * magnitudeScale;
         smoothedMagnitude[k] = (1.0f - magnitudeSmoothing) * magnitude + magnitudeSmoothing * smoothedMagnitude[k];
-        const auto levelDb = toDecibels (smoothedMagnitude[k]);
 
-        if (publish)
-            spectrumDb[(size_t) k].store (levelDb, relaxed);
-
-        const auto thresholdDb = getThresholdDb (k, nodeDb);
-        const auto targetDb = enabled && thresholdDb > levelDb ? std::max (levelDb - thresholdDb, -rangeDb)
-                                                               : 0.0f;
-        const auto target = std::pow (10.0f, targetDb / 20.0f);
+        const auto level = std::max (LevelMaths::levelFloor, smoothedMagnitude[k]);
+        const auto target = enabled && threshold[k] > level ? std::max (level / threshold[k], rangeGain) : 1.0f;
 
         const auto coefficient = target > binGain[k] ? gainAttack : gainRelease;
         binGain[k] = (1.0f - coefficient) * target + coefficient * binGain[k];
 
-        if (publish)
-            gainDb[(size_t) k].store (toDecibels (binGain[k]), relaxed);
-
-        re *= binGain[k];
-        im *= binGain[k];
+        data[2 * k] = re * binGain[k];
+        data[2 * k + 1] = im * binGain[k];
     }
 
-    for (int k = bins; k < size; ++k)
+    if (publish)
+        publishFeed (state);
+
+    fft.inverse (data, frame);
+
+    for (int i = 0; i < firstRun; ++i)
+        outputRing[state.writePos + i] += frame[i] * olaGain;
+
+    for (int i = firstRun; i < size; ++i)
+        outputRing[i - firstRun] += frame[i] * olaGain;
+}
+
+void SpectralDenoiser::publishFeed (const ChannelState& state) noexcept
+{
+    // Converted first and stored after, so that the conversion loop vectorises.
+    std::array<float, maxNumBins> levels, gains;
+    const auto bins = state.binGain.size();
+
+    for (size_t k = 0; k < bins; ++k)
     {
-        data[2 * k] = data[2 * (size - k)];
-        data[2 * k + 1] = -data[2 * (size - k) + 1];
+        levels[k] = toDecibels (state.smoothedMagnitude[k]);
+        gains[k] = toDecibels (state.binGain[k]);
     }
 
-    fft->performRealOnlyInverseTransform (data);
-
-    for (int i = 0; i < size; ++i)
-        outputRing[(state.writePos + i) & ringMask] += data[i] * olaGain;
+    for (size_t k = 0; k < bins; ++k)
+    {
+        spectrumDb[k].store (levels[k], relaxed);
+        gainDb[k].store (gains[k], relaxed);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dsp/RealFft.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -91,8 +92,8 @@ private:
         std::vector<float> outputRing;
         std::vector<float> smoothedMagnitude;
         std::vector<float> binGain;
-        std::vector<float> fftData;
-        std::vector<float> frame;
+        RealFft::Buffer frame;
+        RealFft::Buffer spectrum;
 
         /** Where the next input sample goes: the oldest sample of `inputRing`
             and the next one to be read from `outputRing`.
@@ -119,13 +120,21 @@ public:
     std::atomic<int> numBins { 65 };
 
 private:
-    std::unique_ptr<juce::dsp::FFT> fft;
+    RealFft fft;
     std::vector<float> window;
     float magnitudeScale = 1.0f;
     float olaGain = 1.0f;
     std::vector<int> binLowNode;
     std::vector<int> binHighNode;
     std::vector<float> binNodeFraction;
+
+    // The curve and range as linear magnitudes, redrawn only when the
+    // parameters move, so no frame needs a logarithm to compare against them.
+    std::vector<float> binThreshold;
+    float rangeGain = 1.0f;
+    std::array<float, numNodes> curveNodeDb {};
+    float curveRangeDb = 0.0f;
+    bool curveIsCurrent = false;
     float magnitudeSmoothing = 0.0f;
     float gainAttack = 0.0f;
     float gainRelease = 0.0f;
@@ -148,7 +157,9 @@ public:
 
 private:
     void resetFeed() noexcept;
-    void processFrame (ChannelState& state, bool enabled, const float* nodeDb, float rangeDb, bool publish) noexcept;
+    void updateCurve (const float* nodeDb, float rangeDb) noexcept;
+    void processFrame (ChannelState& state, bool enabled, bool publish) noexcept;
+    void publishFeed (const ChannelState& state) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralDenoiser)
 };

@@ -39,8 +39,8 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
     detectorPower = 0.0f;
     gateGain = 1.0f;
-    inputMeterState = meterRestDb;
-    outputMeterState = meterRestDb;
+    inputMeterLevel = meterRestLevel;
+    outputMeterLevel = meterRestLevel;
 }
 
 void QuellorAudioProcessor::releaseResources() {}

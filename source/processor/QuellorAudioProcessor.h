@@ -87,11 +87,17 @@ private:
     float detectorPower = 0.0f;
     float gateGain = 1.0f;
 
-    /** Published once per block for the editor, in dB. */
+    /** meterRestDb as a magnitude. */
+    static constexpr double meterRestLevel = 1.0e-4;
+
+    /** Published once per block for the editor, in dB. The meters run as
+        magnitudes in double, so that their per-sample fall multiplies up to
+        exactly 20 dB a second however long they fall.
+    */
     std::atomic<float> inputLevelDb { meterRestDb };
-    float inputMeterState = meterRestDb;
+    double inputMeterLevel = meterRestLevel;
     std::atomic<float> inputMeterDb { meterRestDb };
-    float outputMeterState = meterRestDb;
+    double outputMeterLevel = meterRestLevel;
     std::atomic<float> outputMeterDb { meterRestDb };
 
     std::atomic<float>* denoiseEnabledValue = nullptr;

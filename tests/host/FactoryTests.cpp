@@ -3,6 +3,9 @@
 #include "PluginHost.h"
 #include "Vst3Factory.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
 {
     const auto record = Vst3Factory::read (PluginHost::builtBundle());
@@ -72,4 +75,26 @@ TEST (Factory, TheBundleCarriesAManifestListingTheSameClasses)
     }
 
     EXPECT_EQ (json.getProperty ("Factory Info", {}).getProperty ("Vendor", {}).toString(), "Brindlemoor");
+}
+
+// A DAW user's machine need not have FFTW installed: the bundle carries the
+// library inside it, so loading the bundle loads no FFTW shared object.
+TEST (Factory, TheBundleLoadsNoFftwLibraryOfTheSystem)
+{
+    const auto bundle = PluginHost::builtBundle();
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+
+    auto* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+
+    link_map* loaded = nullptr;
+    ASSERT_EQ (dlinfo (handle, RTLD_DI_LINKMAP, &loaded), 0) << dlerror();
+
+    while (loaded->l_prev != nullptr)
+        loaded = loaded->l_prev;
+
+    for (; loaded != nullptr; loaded = loaded->l_next)
+        EXPECT_EQ (juce::String (loaded->l_name).indexOf ("libfftw3"), -1) << loaded->l_name;
+
+    dlclose (handle);
 }

@@ -46,6 +46,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
 
     std::atomic<bool> audioDone { false }, nonFinite { false };
     std::atomic<long> automationRounds { 0 };
+    const auto framesBefore = editor->getFramesRendered();
 
     std::thread automation ([&]
     {
@@ -68,34 +69,40 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     {
         juce::Random random (3);
         juce::MidiBuffer midi;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) runTimeoutMs;
 
-        for (const auto& setting : settings)
+        // The rounds repeat until the editor has drawn while audio ran: the audio path
+        // is quicker than one frame of the software renderer.
+        do
         {
-            ProcessorRunner::prepare (processor, setting.numChannels, setting.rate, blockSize);
-            juce::AudioBuffer<float> buffer (setting.numChannels, blockSize);
-
-            for (int b = 0; b < blocksPerRate; ++b)
+            for (const auto& setting : settings)
             {
-                for (int c = 0; c < setting.numChannels; ++c)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (c, i, 0.4f * (2.0f * random.nextFloat() - 1.0f));
+                ProcessorRunner::prepare (processor, setting.numChannels, setting.rate, blockSize);
+                juce::AudioBuffer<float> buffer (setting.numChannels, blockSize);
 
-                if ((b / 10) % 3 == 2)
-                    processor.processBlockBypassed (buffer, midi);
-                else
-                    processor.processBlock (buffer, midi);
+                for (int b = 0; b < blocksPerRate; ++b)
+                {
+                    for (int c = 0; c < setting.numChannels; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            buffer.setSample (c, i, 0.4f * (2.0f * random.nextFloat() - 1.0f));
 
-                for (int c = 0; c < setting.numChannels; ++c)
-                    for (int i = 0; i < blockSize; ++i)
-                        if (! std::isfinite (buffer.getSample (c, i)))
-                            nonFinite = true;
+                    if ((b / 10) % 3 == 2)
+                        processor.processBlockBypassed (buffer, midi);
+                    else
+                        processor.processBlock (buffer, midi);
+
+                    for (int c = 0; c < setting.numChannels; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (! std::isfinite (buffer.getSample (c, i)))
+                                nonFinite = true;
+                }
             }
         }
+        while (editor->getFramesRendered() <= framesBefore && juce::Time::getMillisecondCounter() < deadline);
 
         audioDone = true;
     });
 
-    const auto framesBefore = editor->getFramesRendered();
     const auto finished = GLTestHarness::waitFor ([&audioDone] { return audioDone.load(); }, runTimeoutMs);
     audio.join();
     automation.join();
