@@ -7,10 +7,21 @@
 
 namespace
 {
+    /** FFTW's planner may not run on two threads at once, and it keeps its tables for the
+        life of the module. They are handed back when the module is unloaded (after every
+        plan is gone), so a host that loads and unloads the plug-in again and again does not
+        lose memory each time. */
+    struct Planner
+    {
+        ~Planner() { fftwf_cleanup(); }
+
+        std::mutex lock;
+    };
+
     std::mutex& plannerLock()
     {
-        static std::mutex lock;
-        return lock;
+        static Planner planner;
+        return planner.lock;
     }
 }
 

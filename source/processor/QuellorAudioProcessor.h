@@ -123,6 +123,7 @@ private:
     void runDenoiser (juce::AudioBuffer<float>& buffer);
     void putInParameterOrder (juce::XmlElement& xml) const;
     void repairRestoredValues (juce::ValueTree& state) const;
+    void saveNonFiniteValuesAsLowest (juce::ValueTree& state) const;
     void runGate (juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellorAudioProcessor)

@@ -6,12 +6,31 @@
 
 void QuellorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    saveNonFiniteValuesAsLowest (state);
 
     if (const auto xml = state.createXml())
     {
         putInParameterOrder (*xml);
         copyXmlToBinary (*xml, destData);
+    }
+}
+
+// JUCE's switch parameter keeps whatever a host sends it, NaN included, and the
+// audio thread hears a NaN switch as off. A project must never hold "nan", and JUCE's
+// number-to-text conversion is undefined for it, so such a value is saved as the
+// lowest of its range: the switch's off, what the track actually plays.
+void QuellorAudioProcessor::saveNonFiniteValuesAsLowest (juce::ValueTree& state) const
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        if (! child.hasProperty (valueProperty) || std::isfinite (static_cast<double> (child[valueProperty])))
+            continue;
+
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (child[idProperty].toString())))
+            child.setProperty (valueProperty, ranged->getNormalisableRange().start, nullptr);
     }
 }
 

@@ -190,6 +190,7 @@ TEST_F (HostRobustness, StatesRestoredWhileTheEditorIsOpenAndAudioRunsTakeEffect
     }
 
     ASSERT_TRUE (host.playFor (10));
+    EditorWindow::keepOpenGLDriverLoaded();
     host.stop();
     editor.reset();
 
@@ -207,6 +208,7 @@ TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 860);
         ASSERT_TRUE (host.playFor (20)) << "round " << round;
+        EditorWindow::keepOpenGLDriverLoaded();
         editor.reset();
         ASSERT_TRUE (host.playFor (5)) << "round " << round;
     }

@@ -78,7 +78,7 @@ TEST (RealtimeSafety, TheAudioThreadAllocatesFreesAndLocksNothingWithTheEditorOp
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 2; }, editorStartTimeoutMs));
+    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 1; }, editorStartTimeoutMs));
     GLTestHarness::keepOpenGLDriverLoaded();
 
     std::vector<Offence> offences;

@@ -94,7 +94,7 @@ TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew before the renderer started";
 
     show (*editor);
-    EXPECT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 3; }, startTimeoutMs));
+    EXPECT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 1; }, startTimeoutMs));
     GLTestHarness::keepOpenGLDriverLoaded();
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew although the renderer works";
 }

@@ -428,9 +428,14 @@ TEST_F (GLRendererTest, StaticLayerIsPaintedOncePerContextWhileCachedAndInEveryF
     EXPECT_EQ (paintings.load(), 2) << "a new context did not paint its layer";
 
     ui.setStaticLayerCaching (false);
+    const auto paintingsBefore = paintings.load();
+    const auto framesBefore = harness->framesRendered();
 
     for (int frame = 0; frame < 2; ++frame)
         ASSERT_TRUE (harness->render (scene, "PaintedStaticLayer").isValid());
 
-    EXPECT_EQ (paintings.load(), 4);
+    // Each of the two frames asked for paints the layer (a frame already on its way when caching
+    // was switched off may or may not).
+    EXPECT_GE (harness->framesRendered() - framesBefore, 2);
+    EXPECT_GE (paintings.load() - paintingsBefore, 2);
 }

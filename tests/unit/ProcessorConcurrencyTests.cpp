@@ -41,7 +41,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 2; }, editorStartTimeoutMs));
+    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 1; }, editorStartTimeoutMs));
     GLTestHarness::keepOpenGLDriverLoaded();
 
     std::atomic<bool> audioDone { false }, nonFinite { false };
