@@ -55,17 +55,24 @@ void QuellorAudioProcessor::putInParameterOrder (juce::XmlElement& xml) const
 
 namespace
 {
-    /** XML forbids an attribute twice in one element. JUCE's parser keeps both: the
-        parameter would take the first value while the next save wrote the last. */
-    bool repeatsAnAttribute (const juce::XmlElement& element)
+    /** XML forbids an attribute twice in one element: JUCE's parser keeps both, and the
+        parameter would take the first value while the next save wrote the last. And JUCE's
+        value tree decodes an attribute named "base64:..." into a block of whatever size its
+        text claims, which a saved state never holds. */
+    bool hasUnusableAttributes (const juce::XmlElement& element)
     {
-        for (int i = 1; i < element.getNumAttributes(); ++i)
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (element.getAttributeName (i).startsWith ("base64:"))
+                return true;
+
             for (int j = 0; j < i; ++j)
                 if (element.getAttributeName (i) == element.getAttributeName (j))
                     return true;
+        }
 
         for (const auto* child : element.getChildIterator())
-            if (repeatsAnAttribute (*child))
+            if (hasUnusableAttributes (*child))
                 return true;
 
         return false;
@@ -83,7 +90,7 @@ void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || hasUnusableAttributes (*xml))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);

@@ -396,6 +396,7 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "a comment", blobFromText (stateTextAround ("<!-- saved by hand -->")) },
         { "70 KB", blobFromText (stateTextAround ("<PAD text=\"" + juce::String::repeatedString ("x", 70000) + "\"/>")) },
         { "a value given twice", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\" value=\"30\"/>")) },
+        { "an attribute claiming a huge binary block", blobFromText (stateTextAround ("<PARAM id=\"ratio\" base64:value=\"balue=\"/>")) },
     };
 
     for (const auto& c : cases)
