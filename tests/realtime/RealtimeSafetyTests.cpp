@@ -6,7 +6,7 @@
 
 #include "AudioThreadAudit.h"
 #include "support/ProcessorRunner.h"
-#include "unit/GLTestHarness.h"
+#include "unit/EditorTestSupport.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
 #include <mutex>
@@ -73,13 +73,9 @@ TEST (RealtimeSafety, TheAudioThreadAllocatesFreesAndLocksNothingWithTheEditorOp
     GLTestHarness::ignoreXErrors();
 
     QuellorAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
-    auto* editor = dynamic_cast<QuellorAudioProcessorEditor*> (created.get());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 1; }, editorStartTimeoutMs));
-    GLTestHarness::keepOpenGLDriverLoaded();
+    auto created = openEditorOnScreen (processor, editorStartTimeoutMs);
+    auto* editor = created.get();
+    ASSERT_NE (editor, nullptr) << "the editor never drew";
 
     std::vector<Offence> offences;
     offences.reserve (1000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GLTestHarness.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -93,3 +94,25 @@ protected:
     std::unique_ptr<QuellorAudioProcessorEditor> editor;
     juce::Point<float> pressPosition;
 };
+
+/** The processor's editor on the X screen, as a host shows it, once it has drawn its first
+    frame; null if the processor made no such editor or it never drew. The GL driver then stays
+    loaded to the end, so that the leak checker can name its allocations. */
+inline std::unique_ptr<QuellorAudioProcessorEditor> openEditorOnScreen (QuellorAudioProcessor& processor, int timeoutMs)
+{
+    std::unique_ptr<QuellorAudioProcessorEditor> editor (dynamic_cast<QuellorAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+
+    if (editor == nullptr)
+        return {};
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    auto* shown = editor.get();
+
+    if (! GLTestHarness::waitFor ([shown] { return shown->getFramesRendered() >= 1; }, timeoutMs))
+        return {};
+
+    GLTestHarness::keepOpenGLDriverLoaded();
+    return editor;
+}

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GLTestHarness.h"
+#include "EditorTestSupport.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 #include "support/ProcessorRunner.h"
 
@@ -36,13 +36,9 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     QuellorAudioProcessor processor;
     ProcessorRunner::prepare (processor, 2, 48000.0, blockSize);
 
-    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
-    auto* editor = dynamic_cast<QuellorAudioProcessorEditor*> (created.get());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    ASSERT_TRUE (GLTestHarness::waitFor ([editor] { return editor->getFramesRendered() >= 1; }, editorStartTimeoutMs));
-    GLTestHarness::keepOpenGLDriverLoaded();
+    auto created = openEditorOnScreen (processor, editorStartTimeoutMs);
+    auto* editor = created.get();
+    ASSERT_NE (editor, nullptr) << "the editor never drew";
 
     std::atomic<bool> audioDone { false }, nonFinite { false };
     std::atomic<long> automationRounds { 0 };
