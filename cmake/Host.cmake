@@ -14,6 +14,9 @@ add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp"
     "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.h")
 
+# JUCE's X11 internals, which the editor window includes, must come before anything else of JUCE's.
+set_source_files_properties ("${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION TRUE)
+
 target_link_libraries (TarveloHost
     PUBLIC
         TarveloJuce

@@ -2,7 +2,13 @@
 # cache outside the work tree. Only the module support and utility scripts are
 # used: the packaged config would import prebuilt helper binaries, which are
 # never run here; JUCEUtils builds the VST3 manifest helper from source instead.
-set (TARVELO_JUCE_DIR "$ENV{HOME}/.cache/tarvelo/juce-8.0.6" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+# The same places tools/setup uses: TARVELO_JUCE_DIR, else juce-8.0.6 in TARVELO_CACHE,
+# else in ~/.cache/tarvelo.
+set (tarveloCache "$ENV{HOME}/.cache/tarvelo")
+if (DEFINED ENV{TARVELO_CACHE})
+    set (tarveloCache "$ENV{TARVELO_CACHE}")
+endif()
+set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
 if (DEFINED ENV{TARVELO_JUCE_DIR})
     set (TARVELO_JUCE_DIR "$ENV{TARVELO_JUCE_DIR}" CACHE PATH "" FORCE)
 endif()
@@ -55,6 +61,8 @@ target_link_libraries (TarveloJuce
         juce::juce_recommended_warning_flags
     PUBLIC
         juce::juce_recommended_config_flags)
+
+tarvelo_leave_uninstrumented (${TARVELO_UNINSTRUMENTED_JUCE_MODULES})
 
 # The ARA and LV2-library units compile to nothing with the settings above.
 get_target_property (processorSources juce_audio_processors INTERFACE_SOURCES)

@@ -1,7 +1,11 @@
 # The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer on every
-# target, JUCE's module code included, so that a fault anywhere in the process is
-# reported, and libFuzzer's coverage instrumentation, so that the same build holds
-# the fuzzer (tests/fuzz). It is made with clang, which compiles instrumented code
+# target, and libFuzzer's coverage instrumentation, so that the same build holds
+# the fuzzer (tests/fuzz). JUCE's modules are instrumented too, except those that
+# only draw, open windows and talk to audio devices (listed below): what they get
+# comes from this project's own editor and test programs, never from a host's
+# state or a file, and instrumenting them took more than half of this build's time.
+# Accesses they make to memory the project allocated are still checked where the
+# runtime intercepts them (copies, string functions, frees). It is made with clang, which compiles instrumented code
 # about twice as fast as g++, at -O1 (the level the sanitizers are designed for: fast
 # enough to run the whole suite, no checks optimised away) with line tables for the
 # reports.
@@ -17,5 +21,17 @@ if (TARVELO_SANITIZE)
     add_compile_options (-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
                          -O1 -gline-tables-only)
     add_link_options (-fsanitize=address,undefined)
+
+    set (TARVELO_UNINSTRUMENTED_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_opengl
+                                             juce_audio_devices juce_audio_utils)
 endif()
+
+# Compiles the sources of these modules (called after the modules are added) without
+# the instrumentation.
+function (tarvelo_leave_uninstrumented)
+    foreach (module IN LISTS ARGN)
+        get_target_property (moduleSources ${module} INTERFACE_SOURCES)
+        set_source_files_properties (${moduleSources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endforeach()
+endfunction()
 

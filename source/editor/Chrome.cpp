@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "renderer/Utf8Text.h"
 
 namespace
 {
@@ -78,11 +79,6 @@ namespace
     constexpr int bodyIndent = 40;
     constexpr int bodyBaseline = 110;
     constexpr int bodyWidth = 540;
-
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 
     void drawPillBadge (GLUi& g, const juce::Rectangle<float>& r, const juce::String& text)
     {

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "renderer/Utf8Text.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ namespace
     constexpr float glossHeight = 0.42f;
     constexpr float glossOnAlpha = 0.26f;
     constexpr float glossOffAlpha = 0.5f;
-    constexpr float rimThickness = 1.0f;
+    constexpr float switchRimThickness = 1.0f;
     constexpr float rimOnAlpha = 0.55f;
     constexpr float rimOffAlpha = 0.22f;
     constexpr float thumbRadius = 9.0f;
@@ -41,11 +42,6 @@ namespace
     const juce::Colour thumbEdge { 0xffe4e3de };
     constexpr float switchLabelInset = 12.0f;
     constexpr float switchLabelSize = 11.0f;
-
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 
     juce::String knobLabel (int knob)
     {
@@ -110,7 +106,7 @@ void Controls::paintDenoiseSwitch (GLUi& g, const EditorFrame& frame)
     g.fillRoundedRect ({ switchArea.getX() + glossInsetX, switchArea.getY() + glossInsetY, switchArea.getWidth() - 2.0f * glossInsetX,
                          switchArea.getHeight() * glossHeight },
                        k * glossHeight, Palette::white.withAlpha (on ? glossOnAlpha : glossOffAlpha));
-    g.strokeRoundedRect (switchArea, k, rimThickness, on ? Palette::deepBlue.withAlpha (rimOnAlpha) : Palette::umber.withAlpha (rimOffAlpha));
+    g.strokeRoundedRect (switchArea, k, switchRimThickness, on ? Palette::deepBlue.withAlpha (rimOnAlpha) : Palette::umber.withAlpha (rimOffAlpha));
 
     const juce::Point<float> thumb { on ? switchArea.getRight() - k : switchArea.getX() + k, switchArea.getCentreY() };
     g.drawShadow ({ thumb.x - thumbRadius, thumb.y - thumbRadius, 2.0f * thumbRadius, 2.0f * thumbRadius }, thumbRadius,

@@ -2,12 +2,13 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "renderer/Utf8Text.h"
 
 namespace
 {
     const auto& panel = EditorLayout::gateDisplay;
 
-    constexpr float clipInset = 4.0f;
+    constexpr float gateClipInset = 4.0f;
     constexpr float sideInset = 16.0f;
     constexpr float verticalTrim = 28.0f;
     constexpr float stripTopInset = 14.0f;
@@ -37,12 +38,12 @@ namespace
 
     constexpr std::array<int, 5> gridLevels { -80, -60, -40, -20, 0 };
     constexpr std::array<int, 4> labelledLevels { 0, -20, -40, -60 };
-    constexpr float lineThickness = 1.0f;
-    constexpr float labelSize = 9.0f;
+    constexpr float gateLineThickness = 1.0f;
+    constexpr float gateLabelSize = 9.0f;
     constexpr float labelInset = 3.0f;
     constexpr float labelDrop = 1.0f;
     constexpr float labelWidth = 26.0f;
-    constexpr float labelHeight = 9.0f;
+    constexpr float gateLabelHeight = 9.0f;
     constexpr float separatorDrop = 5.0f;
 
     constexpr int curveStepsPerDb = 1;
@@ -73,7 +74,7 @@ namespace
     constexpr float afterBottomAlpha = 0.04f;
     constexpr float afterThickness = 1.6f;
     constexpr float afterAlpha = 0.95f;
-    constexpr float sheenAlpha = 0.05f;
+    constexpr float gateSheenAlpha = 0.05f;
 
     // The reduction meter: a well in a small bezel, filled from the top by the mean attenuation.
     const auto& meter = EditorLayout::reductionMeter;
@@ -88,10 +89,10 @@ namespace
     const juce::Colour wellFace { 0xffe9e8e4 };
     constexpr float wellInset = 1.5f;
     constexpr float wellCorner = 7.0f;
-    constexpr float rimInset = 0.5f;
+    constexpr float gateRimInset = 0.5f;
     constexpr float rimAlpha = 0.55f;
     constexpr float barInset = 3.5f;
-    constexpr float barCorner = 5.0f;
+    constexpr float gateBarCorner = 5.0f;
     constexpr float barShadowAlpha = 0.4f;
     constexpr float barShadowBlur = 3.0f;
     constexpr juce::Point<float> barShadowOffset { 0.0f, 1.0f };
@@ -106,10 +107,6 @@ namespace
     constexpr float edgeAlpha = 0.65f;
     constexpr float meterLabelSize = 9.0f;
 
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 }
 
 namespace GateDisplay
@@ -131,20 +128,20 @@ namespace GateDisplay
         const Geometry geo;
 
         EditorDrawing::drawDisplayPanel (g, panel);
-        g.pushClip (panel.reduced (clipInset));
+        g.pushClip (panel.reduced (gateClipInset));
 
         for (const auto db : gridLevels)
         {
             const auto t = geo.t (static_cast<float> (db));
-            g.drawLine ({ geo.x0 + geo.w * t, geo.yt }, { geo.x0 + geo.w * t, geo.yp }, lineThickness, Palette::gridLine);
-            g.drawLine ({ geo.x0, geo.yp - geo.hp * t }, { geo.x0 + geo.w, geo.yp - geo.hp * t }, lineThickness, Palette::gridLine);
+            g.drawLine ({ geo.x0 + geo.w * t, geo.yt }, { geo.x0 + geo.w * t, geo.yp }, gateLineThickness, Palette::gridLine);
+            g.drawLine ({ geo.x0, geo.yp - geo.hp * t }, { geo.x0 + geo.w, geo.yp - geo.hp * t }, gateLineThickness, Palette::gridLine);
         }
 
         for (const auto db : labelledLevels)
-            g.drawText (juce::String (db), { geo.x0 + labelInset, geo.y (static_cast<float> (db)) + labelDrop, labelWidth, labelHeight },
-                        juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+            g.drawText (juce::String (db), { geo.x0 + labelInset, geo.y (static_cast<float> (db)) + labelDrop, labelWidth, gateLabelHeight },
+                        juce::Justification::centredLeft, gateLabelSize, Palette::axisGrey, false);
 
-        g.drawLine ({ geo.x0, geo.yb + separatorDrop }, { geo.x0 + geo.w, geo.yb + separatorDrop }, lineThickness, Palette::gridLine);
+        g.drawLine ({ geo.x0, geo.yb + separatorDrop }, { geo.x0 + geo.w, geo.yb + separatorDrop }, gateLineThickness, Palette::gridLine);
         g.popClip();
     }
 
@@ -154,7 +151,7 @@ namespace GateDisplay
         const auto threshold = frame.thresholdDb();
         const auto ratio = frame.ratio();
 
-        g.pushClip (panel.reduced (clipInset));
+        g.pushClip (panel.reduced (gateClipInset));
 
         std::vector<juce::Point<float>> curve;
         std::vector<juce::Colour> colours;
@@ -172,7 +169,7 @@ namespace GateDisplay
         const auto xt = geo.x (threshold);
         g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
         g.drawText (utf8 ("阈值"), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
-                    juce::Justification::centred, labelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
+                    juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
 
         const auto level = frame.levelDb;
         const juce::Point<float> dot { geo.x (level), geo.y (transferDb (level, threshold, ratio)) };
@@ -200,7 +197,7 @@ namespace GateDisplay
         g.drawPolyline (after, afterThickness, Palette::cyan.withAlpha (afterAlpha));
 
         g.popClip();
-        EditorDrawing::drawDisplaySheen (g, panel, sheenAlpha);
+        EditorDrawing::drawDisplaySheen (g, panel, gateSheenAlpha);
     }
 
     void paintReductionMeter (GLUi& g, const EditorFrame& frame)
@@ -210,20 +207,20 @@ namespace GateDisplay
         g.drawShadow (meter, meterCorner, Palette::umber.withAlpha (meterShadowAlpha), meterShadowBlur, meterShadowOffset);
         g.fillRoundedRectGradient (meter, meterCorner, bezelLeft, bezelRight, false);
         g.fillRoundedRect (meter.reduced (wellInset), wellCorner, wellFace);
-        g.strokeRoundedRect (meter.reduced (rimInset), meterCorner, lineThickness, Palette::white.withAlpha (rimAlpha));
+        g.strokeRoundedRect (meter.reduced (gateRimInset), meterCorner, gateLineThickness, Palette::white.withAlpha (rimAlpha));
 
         if (const auto hb = reductionBarHeight (reduction); hb > 0.0f)
         {
             const auto well = meter.reduced (barInset);
             const juce::Rectangle<float> bar { well.getX(), well.getY(), well.getWidth(), hb };
 
-            g.drawShadow (bar, barCorner, Palette::rose.withAlpha (barShadowAlpha), barShadowBlur, barShadowOffset);
-            g.fillRoundedRectGradient (bar, barCorner, Palette::roseLight, Palette::rose, true);
+            g.drawShadow (bar, gateBarCorner, Palette::rose.withAlpha (barShadowAlpha), barShadowBlur, barShadowOffset);
+            g.fillRoundedRectGradient (bar, gateBarCorner, Palette::roseLight, Palette::rose, true);
             g.fillRoundedRect ({ glossLeft, bar.getY(), glossWidth, juce::jmax (juce::jmin (hb, glossMaxHeight), 0.0f) }, glossCorner,
                               Palette::white.withAlpha (glossAlpha));
 
             const auto edgeY = bar.getY() + hb - edgeLift;
-            g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, lineThickness, Palette::white.withAlpha (edgeAlpha));
+            g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, gateLineThickness, Palette::white.withAlpha (edgeAlpha));
         }
 
         EditorDrawing::drawEmbossedText (g, utf8 ("衰减量") + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,

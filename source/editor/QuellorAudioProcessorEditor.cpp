@@ -10,6 +10,7 @@
 #include "shaders/ShapeVertex.glsl.h"
 #include "shaders/TextFragment.glsl.h"
 #include "shaders/TextVertex.glsl.h"
+#include "renderer/Utf8Text.h"
 
 namespace
 {
@@ -21,11 +22,6 @@ namespace
     constexpr float countedGainDb = -0.05f;
     constexpr float reductionLowHz = 100.0f;
     constexpr float reductionHighHz = 10000.0f;
-
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 
     /** Every fixed text a painter draws, so that the glyph atlas holds each of their characters. */
     juce::StringArray glyphTexts()

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "dsp/SpectralDenoiser.h"
+#include "renderer/Utf8Text.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@ namespace
     const auto& plot = EditorLayout::curvePlot;
 
     constexpr float clipInset = 4.0f;
-    constexpr float labelSize = 9.0f;
-    constexpr float lineThickness = 1.0f;
+    constexpr float spectrumLabelSize = 9.0f;
+    constexpr float spectrumLineThickness = 1.0f;
 
     constexpr std::array<float, 7> gridFrequencies { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
     constexpr std::array<int, 5> gridLevels { -80, -60, -40, -20, 0 };
@@ -23,7 +24,7 @@ namespace
     constexpr float levelLabelGap = 1.0f;
     constexpr float levelLabelWidth = 26.0f;
     constexpr float levelLabelHeight = 9.0f;
-    constexpr float hertzPerKilohertz = 1000.0f;
+    constexpr float spectrumHertzPerKilohertz = 1000.0f;
 
     // Bins a little outside the axis still shape the curve's ends; they land on the plot's edges.
     constexpr float lowestDrawnHz = 90.0f;
@@ -35,7 +36,7 @@ namespace
     constexpr float spectrumFillTopAlpha = 0.34f;
     constexpr float spectrumFillBottomAlpha = 0.02f;
     constexpr float removedBandAlpha = 0.24f;
-    constexpr float glowThickness = 6.0f;
+    constexpr float spectrumGlowThickness = 6.0f;
     constexpr float glowAlpha = 0.14f;
     constexpr float spectrumThickness = 2.0f;
     constexpr float outputThickness = 1.4f;
@@ -83,7 +84,7 @@ namespace
 
     const juce::Colour offOverlay { 0xff080b10 };
     constexpr float offOverlayAlpha = 0.82f;
-    constexpr float panelCorner = 10.0f;
+    constexpr float spectrumPanelCorner = 10.0f;
     constexpr float offTitleSize = 15.0f;
     constexpr float offTitleHeightFraction = 0.6f;
     constexpr float offHintTopFraction = 0.56f;
@@ -96,10 +97,6 @@ namespace
         return juce::jlimit (0.0f, 1.0f, v);
     }
 
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 }
 
 namespace SpectrumDisplay
@@ -181,8 +178,8 @@ namespace SpectrumDisplay
 
     juce::String frequencyText (float hz)
     {
-        if (hz >= hertzPerKilohertz)
-            return juce::String (hz / hertzPerKilohertz, 1) + " kHz";
+        if (hz >= spectrumHertzPerKilohertz)
+            return juce::String (hz / spectrumHertzPerKilohertz, 1) + " kHz";
 
         return juce::String (juce::roundToInt (hz)) + " Hz";
     }
@@ -227,17 +224,17 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
     for (const auto hz : gridFrequencies)
     {
         const auto x = frequencyToX (hz);
-        g.drawLine ({ x, yt }, { x, yp }, lineThickness, Palette::gridLine);
+        g.drawLine ({ x, yt }, { x, yp }, spectrumLineThickness, Palette::gridLine);
         g.drawText (frequencyText (hz), { x - frequencyLabelHalfWidth, yp + axisLabelGap, 2.0f * frequencyLabelHalfWidth, frequencyLabelHeight },
-                    juce::Justification::centred, labelSize, Palette::axisGrey, false);
+                    juce::Justification::centred, spectrumLabelSize, Palette::axisGrey, false);
     }
 
     for (const auto db : gridLevels)
     {
         const auto y = levelToY (static_cast<float> (db));
-        g.drawLine ({ x0, y }, { x0 + w, y }, lineThickness, Palette::gridLine);
+        g.drawLine ({ x0, y }, { x0 + w, y }, spectrumLineThickness, Palette::gridLine);
         g.drawText (juce::String (db), { x0 + axisLabelGap, y + levelLabelGap, levelLabelWidth, levelLabelHeight },
-                    juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+                    juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
     }
 
     // The labels belong under the clip, which the live layer pushes anew.
@@ -294,7 +291,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
 
             g.fillUnderCurve (a, yp, Palette::blue.withAlpha (spectrumFillTopAlpha), Palette::blue.withAlpha (spectrumFillBottomAlpha));
             g.fillBetween (a, b, Palette::rose.withAlpha (removedBandAlpha));
-            g.drawPolyline (a, glowThickness, Palette::cyan.withAlpha (glowAlpha));
+            g.drawPolyline (a, spectrumGlowThickness, Palette::cyan.withAlpha (glowAlpha));
             g.drawPolylineColoured (a, spectrumThickness, colours);
             g.drawPolyline (b, outputThickness, Palette::slate.withAlpha (outputAlpha));
         }
@@ -305,7 +302,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
         nodes.push_back (nodePoint (node, frame.nodeDb[static_cast<size_t> (node)]));
 
-    g.drawPolyline (nodes, glowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
+    g.drawPolyline (nodes, spectrumGlowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
     g.drawPolyline (nodes, thresholdThickness, Palette::amber.withAlpha (thresholdAlpha));
 
     const auto hovered = frame.hoverNode;
@@ -335,7 +332,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
 
         g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
         g.fillRoundedRect (box, tooltipCorner, tooltipFace.withAlpha (tooltipFaceAlpha));
-        g.strokeRoundedRect (box, tooltipCorner, lineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+        g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
         g.drawText (text, box, juce::Justification::centred, tooltipTextSize, Palette::mist, false);
     }
 
@@ -343,7 +340,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     std::vector<float> widths;
 
     for (const auto& label : labels)
-        widths.push_back (g.getTextWidth (label, labelSize, false));
+        widths.push_back (g.getTextWidth (label, spectrumLabelSize, false));
 
     const auto k = panel.getY() + legendRow;
     auto l = legendStart (widths);
@@ -372,7 +369,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
         }
 
         g.drawText (labels[entry], { l + swatchToLabel, k - legendLabelHalfHeight, widths[entry] + legendLabelPadding, legendLabelHeight },
-                    juce::Justification::centredLeft, labelSize, Palette::axisGrey, false);
+                    juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
         l += widths[entry] + swatchToLabel + entryGap;
     }
 
@@ -381,7 +378,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     if (! enabled)
     {
         const auto h = panel.getHeight();
-        g.fillRoundedRect (panel, panelCorner, offOverlay.withAlpha (offOverlayAlpha));
+        g.fillRoundedRect (panel, spectrumPanelCorner, offOverlay.withAlpha (offOverlayAlpha));
         g.drawText (utf8 ("降噪已关闭"), { panel.getX(), panel.getY(), panel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
                     juce::Justification::centred, offTitleSize, Palette::axisGrey, true);
         g.drawText (utf8 ("打开右上角开关后生效"),

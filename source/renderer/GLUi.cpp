@@ -21,7 +21,7 @@ namespace
     constexpr GLfloat clearBlue = 0.055f;
 
     constexpr int bytesPerAtlasPixel = 4;
-    constexpr size_t floatBytes = sizeof (float);
+    using VertexAttributes::floatBytes;
 
     // The unit square as two triangles; the shape program stretches it over uOrigin and uSize,
     // the layer program over the whole viewport.

@@ -6,7 +6,7 @@ using namespace juce::gl;
 
 namespace
 {
-    constexpr size_t floatBytes = sizeof (float);
+    using VertexAttributes::floatBytes;
 
     void setColour (const juce::OpenGLShaderProgram::Uniform& uniform, juce::Colour c)
     {

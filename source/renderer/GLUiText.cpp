@@ -7,7 +7,7 @@ using namespace juce::gl;
 
 namespace
 {
-    constexpr size_t floatBytes = sizeof (float);
+    using VertexAttributes::floatBytes;
     constexpr size_t textStride = TextLayout::vertexFloats * floatBytes;
     constexpr size_t uvOffset = 2 * floatBytes;
     constexpr size_t colourOffset = 4 * floatBytes;

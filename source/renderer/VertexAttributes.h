@@ -9,6 +9,9 @@
     optimised away has no valid location and is silently skipped. */
 namespace VertexAttributes
 {
+    /** Vertex data is always float; strides and offsets are given in bytes. */
+    inline constexpr size_t floatBytes = sizeof (float);
+
     /** OpenGL 2.0 guarantees at least this many attribute locations; anything beyond is not a real location. */
     inline constexpr GLuint guaranteedLocations = 16;
 

@@ -183,22 +183,52 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+namespace
+{
+    /** One processor for the whole run: making and preparing a new one for every input took
+        most of each execution. Every input starts it from the same point (the same restored
+        baseline values, freshly prepared), so a fault reproduces from its input alone. */
+    struct Subject
+    {
+        Subject()
+        {
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+            // Off the defaults, so that a restore that falls back to them where it should keep
+            // a value shows.
+            for (auto* parameter : rangedParameters (processor))
+                parameter->setValueNotifyingHost (startingPoint);
+
+            processor.getStateInformation (baseline);
+        }
+
+        /** Back to the baseline values, with every stage's state cleared; returns the values. */
+        std::vector<float> reset()
+        {
+            processor.setStateInformation (baseline.getData(), static_cast<int> (baseline.getSize()));
+            processor.prepareToPlay (sampleRate, blockSize);
+
+            std::vector<float> values;
+            for (auto* parameter : rangedParameters (processor))
+                values.push_back (checkedPlainValue (processor, *parameter));
+
+            return values;
+        }
+
+        QuellorAudioProcessor processor;
+        juce::MemoryBlock baseline;
+    };
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size > static_cast<size_t> (std::numeric_limits<int>::max()))
         return -1;
 
-    QuellorAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    // Off the defaults, so that a restore that falls back to them where it should keep a value shows.
-    std::vector<float> before;
-    for (auto* parameter : rangedParameters (processor))
-    {
-        parameter->setValueNotifyingHost (startingPoint);
-        before.push_back (checkedPlainValue (processor, *parameter));
-    }
+    // Never destroyed, like JUCE itself here (see above); it stays reachable, so no leak is reported.
+    static auto* const subject = new Subject();
+    auto& processor = subject->processor;
+    const auto before = subject->reset();
 
     processor.setStateInformation (data, static_cast<int> (size));
     checkRestore (processor, data, static_cast<int> (size), before);

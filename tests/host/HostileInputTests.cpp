@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double hostRate = 48000.0;
+constexpr int hostBlockSize = 512;
 constexpr int numBlocks = 90;
 constexpr int hostileBlock = 30;
 
@@ -46,8 +46,8 @@ juce::AudioBuffer<float> withHostileBlock (const Signals::Channels& noise, float
     auto audio = Buffers::fromChannels (noise);
 
     for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < blockSize; ++i)
-            audio.setSample (c, hostileBlock * blockSize + i, value);
+        for (int i = 0; i < hostBlockSize; ++i)
+            audio.setSample (c, hostileBlock * hostBlockSize + i, value);
 
     return audio;
 }
@@ -55,36 +55,36 @@ juce::AudioBuffer<float> withHostileBlock (const Signals::Channels& noise, float
 
 TEST (HostileInput, AfterABlockOfItTheGateBehavesAsIfThatBlockHadBeenSilent)
 {
-    auto plugin = PluginHost::loadBuilt (rate, blockSize);
-    const auto noise = Signals::noise (2, numBlocks * blockSize, quietNoiseAmplitude, 17);
+    auto plugin = PluginHost::loadBuilt (hostRate, hostBlockSize);
+    const auto noise = Signals::noise (2, numBlocks * hostBlockSize, quietNoiseAmplitude, 17);
 
     // The model hears silence where the hostile block was.
     auto silenced = noise;
 
     for (auto& channel : silenced)
-        std::fill_n (channel.begin() + hostileBlock * blockSize, blockSize, 0.0);
+        std::fill_n (channel.begin() + hostileBlock * hostBlockSize, hostBlockSize, 0.0);
 
     for (const auto& hostile : hostileValues)
     {
         SCOPED_TRACE (hostile.name);
-        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, blockSize));
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, hostRate, hostBlockSize));
         setPlain (*plugin, "denoiseEnabled", 0.0f);
         setPlain (*plugin, "threshold", -40.0f);
         setPlain (*plugin, "ratio", 10.0f);
         setPlain (*plugin, "release", 20.0f);
 
         auto audio = withHostileBlock (noise, hostile.value);
-        PluginHost::process (*plugin, audio, blockSize);
+        PluginHost::process (*plugin, audio, hostBlockSize);
         ASSERT_TRUE (Buffers::allFinite (audio));
 
         GateModel model;
-        model.sampleRate = rate;
+        model.sampleRate = hostRate;
         model.releaseMs = 20.0;
         auto expected = Signals::delayed (silenced, plugin->getLatencySamples());
         model.process (expected);
 
         // From one detector time (5 ms) after the hostile block has left the frame delay.
-        const auto from = (hostileBlock + 1) * blockSize + plugin->getLatencySamples() + 240;
+        const auto from = (hostileBlock + 1) * hostBlockSize + plugin->getLatencySamples() + 240;
 
         for (int c = 0; c < 2; ++c)
             for (int i = from; i < audio.getNumSamples(); ++i)
@@ -93,19 +93,19 @@ TEST (HostileInput, AfterABlockOfItTheGateBehavesAsIfThatBlockHadBeenSilent)
 
         // Settled, the gate puts -50 dBFS noise at -40 - 10 * 10 = -140 dBFS; a detector
         // stuck at +inf would leave it at -50 dBFS.
-        EXPECT_LT (Buffers::rmsDb (audio, audio.getNumSamples() - 10 * blockSize, audio.getNumSamples()), -120.0);
+        EXPECT_LT (Buffers::rmsDb (audio, audio.getNumSamples() - 10 * hostBlockSize, audio.getNumSamples()), -120.0);
     }
 }
 
 TEST (HostileInput, AfterABlockOfItTheDenoiserCutsQuietNoiseByTheFullRangeAgain)
 {
-    auto plugin = PluginHost::loadBuilt (rate, blockSize);
-    const auto noise = Signals::noise (2, numBlocks * blockSize, quietNoiseAmplitude, 23);
+    auto plugin = PluginHost::loadBuilt (hostRate, hostBlockSize);
+    const auto noise = Signals::noise (2, numBlocks * hostBlockSize, quietNoiseAmplitude, 23);
 
     for (const auto& hostile : hostileValues)
     {
         SCOPED_TRACE (hostile.name);
-        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, blockSize));
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, hostRate, hostBlockSize));
         setPlain (*plugin, "denoiseEnabled", 1.0f);
         setPlain (*plugin, "ratio", 1.0f);
         setPlain (*plugin, "denoiseRange", 40.0f);
@@ -114,39 +114,39 @@ TEST (HostileInput, AfterABlockOfItTheDenoiserCutsQuietNoiseByTheFullRangeAgain)
             setPlain (*plugin, "denoiseNode" + juce::String (n) + "Db", -20.0f);
 
         auto audio = withHostileBlock (noise, hostile.value);
-        PluginHost::process (*plugin, audio, blockSize);
+        PluginHost::process (*plugin, audio, hostBlockSize);
         ASSERT_TRUE (Buffers::allFinite (audio));
 
         // Every bin of -50 dBFS noise lies more than 40 dB under a -20 dB curve, so the
         // range caps the cut at 40 dB: -90 dBFS once the bins' levels have settled again.
-        EXPECT_NEAR (Buffers::rmsDb (audio, audio.getNumSamples() - 20 * blockSize, audio.getNumSamples()), -90.0, 1.0);
+        EXPECT_NEAR (Buffers::rmsDb (audio, audio.getNumSamples() - 20 * hostBlockSize, audio.getNumSamples()), -90.0, 1.0);
     }
 }
 
 TEST (HostileInput, WhileBypassedItIsPassedOnAsSilence)
 {
-    auto plugin = PluginHost::loadBuilt (rate, blockSize);
-    ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, blockSize));
+    auto plugin = PluginHost::loadBuilt (hostRate, hostBlockSize);
+    ASSERT_TRUE (PluginHost::prepare (*plugin, 2, hostRate, hostBlockSize));
     plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
 
-    const auto noise = Signals::noise (2, numBlocks * blockSize, quietNoiseAmplitude, 29);
+    const auto noise = Signals::noise (2, numBlocks * hostBlockSize, quietNoiseAmplitude, 29);
 
     for (const auto& hostile : hostileValues)
     {
         SCOPED_TRACE (hostile.name);
         auto audio = withHostileBlock (noise, hostile.value);
-        PluginHost::process (*plugin, audio, blockSize);
+        PluginHost::process (*plugin, audio, hostBlockSize);
 
         // Bypassed output is the input delayed by the latency, the hostile block as silence.
         auto expected = noise;
 
         for (auto& channel : expected)
-            std::fill_n (channel.begin() + hostileBlock * blockSize, blockSize, 0.0);
+            std::fill_n (channel.begin() + hostileBlock * hostBlockSize, hostBlockSize, 0.0);
 
         expected = Signals::delayed (expected, plugin->getLatencySamples());
 
         for (int c = 0; c < 2; ++c)
-            for (int i = 2 * blockSize; i < audio.getNumSamples(); ++i)
+            for (int i = 2 * hostBlockSize; i < audio.getNumSamples(); ++i)
                 ASSERT_EQ (audio.getSample (c, i), static_cast<float> (expected[static_cast<size_t> (c)][static_cast<size_t> (i)]))
                     << "channel " << c << " sample " << i;
     }

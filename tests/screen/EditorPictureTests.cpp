@@ -27,7 +27,7 @@ namespace
     constexpr int quietMs = 300;
 
     // Rounding may differ between a blend onto the cached copy and onto freshly shaded pixels.
-    constexpr int tolerance = 2;
+    constexpr int pixelTolerance = 2;
 
     constexpr float surfaceScale = 1.25f;
     constexpr int draggedNode = 6;
@@ -198,7 +198,7 @@ namespace
                 for (int x = 0; x < painted.getWidth(); ++x)
                 {
                     const auto distance = colourDistance (painted.getPixelAt (x, y), cached.getPixelAt (x, y));
-                    different += distance > tolerance ? 1 : 0;
+                    different += distance > pixelTolerance ? 1 : 0;
 
                     if (distance > worst)
                     {

@@ -10,9 +10,9 @@
 namespace
 {
     constexpr int startTimeoutMs = 20000;
-    constexpr int quietMs = 500;
+    constexpr int idleMs = 500;
     constexpr int watchMs = 1000;
-    const juce::Point<float> thresholdKnob { 668.0f, 158.0f };
+    const juce::Point<float> thresholdKnobCentre { 668.0f, 158.0f };
     const juce::Colour untouched { 0xffff00ff };
     const juce::Colour noticeBackground { 0xff1b1a17 };
     const juce::Colour noticeCard { 0xfff2f1ee };
@@ -58,11 +58,11 @@ namespace
         while (frames != editor.getFramesRendered())
         {
             frames = editor.getFramesRendered();
-            GLTestHarness::waitFor ([] { return false; }, quietMs);
+            GLTestHarness::waitFor ([] { return false; }, idleMs);
         }
     }
 
-    class EditorWindow : public ::testing::Test
+    class EditorOnScreen : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -81,7 +81,7 @@ namespace
     };
 }
 
-TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
+TEST_F (EditorOnScreen, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
 {
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
     auto* editor = dynamic_cast<QuellorAudioProcessorEditor*> (created.get());
@@ -99,7 +99,7 @@ TEST_F (EditorWindow, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew although the renderer works";
 }
 
-TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
+TEST_F (EditorOnScreen, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
 {
     const GLUi::ProgramSources broken { vertexShader, unlinkableFragmentShader, vertexShader, unlinkableFragmentShader };
     QuellorAudioProcessorEditor editor (processor, broken);
@@ -124,7 +124,7 @@ TEST_F (EditorWindow, ShowsTheSoftwareNoticeWhenTheShadersDoNotLink)
     EXPECT_EQ (countNear (image, titleArea.reduced (20, 0).withHeight (30), juce::Colour (0xff23201a), 40), 0);
 }
 
-TEST_F (EditorWindow, DrawsAFrameOnlyWhenSomethingItShowsChanges)
+TEST_F (EditorOnScreen, DrawsAFrameOnlyWhenSomethingItShowsChanges)
 {
     // Xvfb's pointer rests over the editor, where the window would see it hover.
     juce::Desktop::getInstance().getMainMouseSource().setScreenPosition ({ 1279.0f, 1023.0f });
@@ -142,8 +142,8 @@ TEST_F (EditorWindow, DrawsAFrameOnlyWhenSomethingItShowsChanges)
 
     const std::function<void()> changes[] {
         [this] { auto* p = processor.parameters.getParameter ("threshold"); p->setValueNotifyingHost (p->convertTo0to1 (-20.0f)); },
-        [&editor] { editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), thresholdKnob, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                        &editor, &editor, juce::Time::getCurrentTime(), thresholdKnob,
+        [&editor] { editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), thresholdKnobCentre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                        &editor, &editor, juce::Time::getCurrentTime(), thresholdKnobCentre,
                                                         juce::Time::getCurrentTime(), 1, false)); },
         [this] {
             // One loud block through the processor, as the audio thread would play it, moves the meters.

@@ -13,9 +13,9 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 480;
-    constexpr int numChannels = 2;
+    constexpr double playRate = 48000.0;
+    constexpr int playBlockSize = 480;
+    constexpr int playChannels = 2;
 
     // A 1 kHz tone at -20 dBFS over white noise about 40 dB below it.
     constexpr double toneAmplitude = 0.1;
@@ -31,22 +31,22 @@ namespace
 
         void run (int milliseconds)
         {
-            const auto blockMs = static_cast<int> (1000.0 * blockSize / sampleRate);
+            const auto blockMs = static_cast<int> (1000.0 * playBlockSize / playRate);
 
             for (int elapsed = 0; elapsed < milliseconds; elapsed += blockMs)
             {
-                juce::AudioBuffer<float> block (numChannels, blockSize);
+                juce::AudioBuffer<float> block (playChannels, playBlockSize);
 
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < playBlockSize; ++i)
                 {
-                    const auto t = static_cast<double> (position++) / sampleRate;
+                    const auto t = static_cast<double> (position++) / playRate;
                     const auto value = toneAmplitude * std::sin (juce::MathConstants<double>::twoPi * toneHz * t) + noise (random);
 
-                    for (int c = 0; c < numChannels; ++c)
+                    for (int c = 0; c < playChannels; ++c)
                         block.setSample (c, i, static_cast<float> (value));
                 }
 
-                PluginHost::process (plugin, block, blockSize);
+                PluginHost::process (plugin, block, playBlockSize);
                 EditorWindow::pump (blockMs);
             }
         }
@@ -130,8 +130,8 @@ namespace
 
 TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
 {
-    auto plugin = PluginHost::loadBuilt (sampleRate, blockSize);
-    ASSERT_TRUE (PluginHost::prepare (*plugin, numChannels, sampleRate, blockSize));
+    auto plugin = PluginHost::loadBuilt (playRate, playBlockSize);
+    ASSERT_TRUE (PluginHost::prepare (*plugin, playChannels, playRate, playBlockSize));
     ASSERT_TRUE (plugin->hasEditor());
 
     auto editor = EditorWindow::open (*plugin);

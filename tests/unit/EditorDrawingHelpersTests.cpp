@@ -8,16 +8,12 @@
 #include "editor/GateDisplay.h"
 #include "editor/Palette.h"
 #include "editor/SpectrumDisplay.h"
+#include "renderer/Utf8Text.h"
 
 #include <cmath>
 
 namespace
 {
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
-
     SpectrumDisplay::Points evenlySpaced (size_t count, float spacing)
     {
         SpectrumDisplay::Points points;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestHarness.h"
+#include "renderer/Utf8Text.h"
 
 namespace
 {
@@ -17,12 +18,6 @@ namespace
     constexpr int drawnThreshold = 60;
 
     const juce::Colour solidBlue { 0xff3366cc };
-
-    // juce::String reads a plain char literal byte by byte; these sources are UTF-8.
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 
     juce::StringArray chineseLabels()
     {

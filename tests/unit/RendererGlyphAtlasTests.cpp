@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "renderer/GlyphAtlas.h"
+#include "renderer/Utf8Text.h"
 
 #include <algorithm>
 #include <set>
@@ -12,12 +13,6 @@ namespace
 {
     // More than this many pixels of a cell must carry ink for a visible glyph.
     constexpr int inkedPixelsForAVisibleGlyph = 4;
-
-    // juce::String reads a plain char literal byte by byte; these sources are UTF-8.
-    juce::String utf8 (const char* text)
-    {
-        return juce::String::fromUTF8 (text);
-    }
 
     const juce::StringArray& chineseLabels()
     {

@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr float tolerance = 1.0e-4f;
+    constexpr float layoutTolerance = 1.0e-4f;
     constexpr size_t quadFloats = 6 * TextLayout::vertexFloats;
 
     constexpr int size9 = 0;
@@ -75,10 +75,10 @@ TEST (RendererTextLayout, TwoVerticallyCentredLinesStartAroundTheMiddleOfTheArea
     const auto quads = quadsOf (layOut ("A\nA", { 0, 0, 100, 60 }, juce::Justification::centredLeft, 9));
     ASSERT_EQ (quads.size(), 2u);
 
-    EXPECT_NEAR (quads[0].y0, 17.6f, tolerance);
-    EXPECT_NEAR (quads[1].y0, 30.0f, tolerance);
-    EXPECT_NEAR (quads[0].x0, 0.0f, tolerance);
-    EXPECT_NEAR (quads[0].y1 - quads[0].y0, 10.0f, tolerance);
+    EXPECT_NEAR (quads[0].y0, 17.6f, layoutTolerance);
+    EXPECT_NEAR (quads[1].y0, 30.0f, layoutTolerance);
+    EXPECT_NEAR (quads[0].x0, 0.0f, layoutTolerance);
+    EXPECT_NEAR (quads[0].y1 - quads[0].y0, 10.0f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, TopAndBottomJustificationPlaceTheLinesAtTheAreaEdges)
@@ -88,8 +88,8 @@ TEST (RendererTextLayout, TopAndBottomJustificationPlaceTheLinesAtTheAreaEdges)
     ASSERT_EQ (top.size(), 1u);
     ASSERT_EQ (bottom.size(), 1u);
 
-    EXPECT_NEAR (top[0].y0, 5.0f, tolerance);
-    EXPECT_NEAR (bottom[0].y0, 65.0f - 12.4f, tolerance);
+    EXPECT_NEAR (top[0].y0, 5.0f, layoutTolerance);
+    EXPECT_NEAR (bottom[0].y0, 65.0f - 12.4f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, HorizontalJustificationUsesTheScaledAdvanceWidth)
@@ -99,8 +99,8 @@ TEST (RendererTextLayout, HorizontalJustificationUsesTheScaledAdvanceWidth)
     ASSERT_EQ (centred.size(), 1u);
     ASSERT_EQ (right.size(), 1u);
 
-    EXPECT_NEAR (centred[0].x0, 50.0f - 3.5f, tolerance);
-    EXPECT_NEAR (right[0].x0, 100.0f - 7.0f, tolerance);
+    EXPECT_NEAR (centred[0].x0, 50.0f - 3.5f, layoutTolerance);
+    EXPECT_NEAR (right[0].x0, 100.0f - 7.0f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, InBetweenSizesScaleTheNearestAtlasSize)
@@ -109,32 +109,32 @@ TEST (RendererTextLayout, InBetweenSizesScaleTheNearestAtlasSize)
     const auto quads = quadsOf (layOut ("AA", { 10, 0, 100, 20 }, juce::Justification::topLeft, 13.5f));
     ASSERT_EQ (quads.size(), 2u);
 
-    EXPECT_NEAR (quads[0].x1 - quads[0].x0, 6.0f * 1.125f, tolerance);
-    EXPECT_NEAR (quads[0].y1 - quads[0].y0, 10.0f * 1.125f, tolerance);
-    EXPECT_NEAR (quads[1].x0, 10.0f + 7.0f * 1.125f, tolerance);
-    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "AA", 13.5f, false), 2.0f * 7.0f * 1.125f, tolerance);
+    EXPECT_NEAR (quads[0].x1 - quads[0].x0, 6.0f * 1.125f, layoutTolerance);
+    EXPECT_NEAR (quads[0].y1 - quads[0].y0, 10.0f * 1.125f, layoutTolerance);
+    EXPECT_NEAR (quads[1].x0, 10.0f + 7.0f * 1.125f, layoutTolerance);
+    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "AA", 13.5f, false), 2.0f * 7.0f * 1.125f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, MissingCharacterLeavesAGapOfHalfTheSizeInDrawingAndMeasuring)
 {
     const auto quads = quadsOf (layOut ("AxA", { 0, 0, 100, 20 }, juce::Justification::topLeft, 9));
     ASSERT_EQ (quads.size(), 2u);
-    EXPECT_NEAR (quads[1].x0, 7.0f + 4.5f, tolerance);
+    EXPECT_NEAR (quads[1].x0, 7.0f + 4.5f, layoutTolerance);
 
     // Measuring agrees with drawing, also away from the atlas sizes, so right-aligned text ends at the edge.
-    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "AxA", 9, false), 7.0f + 4.5f + 7.0f, tolerance);
-    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "x", 13.5f, false), 6.75f, tolerance);
+    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "AxA", 9, false), 7.0f + 4.5f + 7.0f, layoutTolerance);
+    EXPECT_NEAR (TextLayout::textWidth (makeAtlas(), "x", 13.5f, false), 6.75f, layoutTolerance);
 
     const auto right = quadsOf (layOut ("AxA", { 0, 0, 100, 20 }, juce::Justification::topRight, 13.5f));
     ASSERT_EQ (right.size(), 2u);
-    EXPECT_NEAR (right[1].x0 + 7.0f * 1.125f, 100.0f, tolerance);
+    EXPECT_NEAR (right[1].x0 + 7.0f * 1.125f, 100.0f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, BlankGlyphsAdvanceWithoutAQuad)
 {
     const auto quads = quadsOf (layOut ("A A", { 0, 0, 100, 20 }, juce::Justification::topLeft, 9));
     ASSERT_EQ (quads.size(), 2u);
-    EXPECT_NEAR (quads[1].x0, 7.0f + 3.0f, tolerance);
+    EXPECT_NEAR (quads[1].x0, 7.0f + 3.0f, layoutTolerance);
 }
 
 TEST (RendererTextLayout, QuadVerticesCarryTheGlyphCellAndTheTextColour)
@@ -153,7 +153,7 @@ TEST (RendererTextLayout, QuadVerticesCarryTheGlyphCellAndTheTextColour)
         EXPECT_FLOAT_EQ (vertex[4], 1.0f);
         EXPECT_FLOAT_EQ (vertex[5], 0.0f);
         EXPECT_FLOAT_EQ (vertex[6], 0.0f);
-        EXPECT_NEAR (vertex[7], 128.0f / 255.0f, tolerance);
+        EXPECT_NEAR (vertex[7], 128.0f / 255.0f, layoutTolerance);
     }
 }
 
