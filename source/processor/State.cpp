@@ -103,7 +103,9 @@ void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 // an older version never loses a setting. A value that is not a number keeps the
 // current one too, and one outside the range is clamped into it: JUCE's range
 // conversion lets NaN through to the audio thread, where it would silence the
-// track or lift the denoiser's range cap.
+// track or lift the denoiser's range cap. Every value is put back as the number
+// the parameter will hold, so that the next save writes that number and not the
+// text the value came as (a switch given "0.2.0" plays off, and is saved as off).
 void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
 {
     static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
@@ -131,11 +133,11 @@ void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
                 continue;
 
             const auto value = static_cast<double> (child[valueProperty]);
-
-            if (! std::isfinite (value))
-                child.setProperty (valueProperty, current, nullptr);
-            else if (value < range.start || value > range.end)
-                child.setProperty (valueProperty, juce::jlimit (range.start, range.end, static_cast<float> (value)), nullptr);
+            const auto held = std::isfinite (value)
+                                ? range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
+                                                                                              static_cast<double> (range.end), value)))
+                                : current;
+            child.setProperty (valueProperty, held, nullptr);
         }
 
         if (! mentioned)

@@ -199,13 +199,14 @@ namespace
             for (auto* parameter : rangedParameters (processor))
                 parameter->setValueNotifyingHost (startingPoint);
 
-            processor.getStateInformation (baseline);
+            baseline = processor.parameters.copyState();
         }
 
-        /** Back to the baseline values, with every stage's state cleared; returns the values. */
+        /** Back to the baseline values (the tree itself, without a trip through the blob's
+            text), with every stage's state cleared; returns the values. */
         std::vector<float> reset()
         {
-            processor.setStateInformation (baseline.getData(), static_cast<int> (baseline.getSize()));
+            processor.parameters.replaceState (baseline.createCopy());
             processor.prepareToPlay (sampleRate, blockSize);
 
             std::vector<float> values;
@@ -216,7 +217,7 @@ namespace
         }
 
         QuellorAudioProcessor processor;
-        juce::MemoryBlock baseline;
+        juce::ValueTree baseline;
     };
 }
 

@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double robustnessRate = 48000.0;
+constexpr int robustnessBlockSize = 256;
 
 /** Plays noise through the plug-in on a thread of its own, as a host's audio thread
     does, until it is stopped; remembers whether any output sample was not finite.
@@ -53,14 +53,14 @@ public:
 private:
     void play()
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, robustnessBlockSize);
         juce::MidiBuffer midi;
         juce::Random random (5);
 
         while (playing)
         {
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < robustnessBlockSize; ++i)
                     buffer.setSample (c, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
 
             plugin.processBlock (buffer, midi);
@@ -84,7 +84,7 @@ class HostRobustness : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, blockSize));
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, robustnessRate, robustnessBlockSize));
     }
 
     juce::AudioProcessorParameter& parameter (const juce::String& id)
@@ -95,9 +95,9 @@ protected:
     /** With denoising off and ratio 1 the output is the input delayed by the latency. */
     void expectTransparent()
     {
-        const auto input = Signals::noise (2, 40 * blockSize, 0.4, 77);
+        const auto input = Signals::noise (2, 40 * robustnessBlockSize, 0.4, 77);
         auto audio = Buffers::fromChannels (input);
-        PluginHost::process (*plugin, audio, blockSize);
+        PluginHost::process (*plugin, audio, robustnessBlockSize);
 
         // The first frame still holds audio from before this run.
         const auto expected = Signals::delayed (input, plugin->getLatencySamples());
@@ -108,7 +108,7 @@ protected:
                     << "channel " << c << " sample " << i;
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt (rate, blockSize);
+    std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt (robustnessRate, robustnessBlockSize);
 };
 }
 

@@ -319,6 +319,41 @@ TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreCla
                                           static_cast<int> (resaved.getSize()) - 8).containsIgnoreCase ("nan"));
 }
 
+// The value tree keeps a restored value's text as it came; the next save must write the number
+// the parameter holds, or a switch handed "0.2.0" (which plays off) would be saved as "0.2.0".
+TEST_F (State, RestoredValuesAreSavedAsTheNumbersTheParametersHold)
+{
+    setChangedValues (*plugin);
+
+    struct Case { const char* id; const char* saved; double resaved; };
+    const Case cases[] {
+        { "denoiseEnabled", "0.2.0", 0.0 },
+        { "ratio", "3.5.1", 3.5 },
+        { "threshold", "-20 dB", -20.0 },
+        { "denoiseNode2Db", "-1e30", -80.0 },
+    };
+
+    std::map<juce::String, juce::String> values;
+
+    for (const auto& c : cases)
+        values[c.id] = c.saved;
+
+    PluginHost::setComponentState (*plugin, savedBlobWith (*plugin, values));
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "denoiseEnabled")->getCurrentValueAsText(), "Off");
+
+    const auto resaved = PluginHost::getComponentState (*plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (resaved.getData(), static_cast<int> (resaved.getSize()));
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto& c : cases)
+    {
+        const auto* element = xml->getChildByAttribute ("id", c.id);
+        ASSERT_NE (element, nullptr) << c.id;
+        EXPECT_EQ (element->getStringAttribute ("value").getDoubleValue(), c.resaved) << c.id << " given " << c.saved
+                                                                                         << ", saved as " << element->getStringAttribute ("value");
+    }
+}
+
 // JUCE's parser read past the end of the text when a multi-byte sequence was cut
 // short; the sanitizer build reports that read.
 TEST_F (State, TextThatIsNotUtf8IsRefusedBeforeParsing)

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double gateRate = 48000.0;
 
 // A falling meter takes one single-precision step of 20 / 48000 dB per sample;
 // a second of such steps accumulates a few hundredths of a dB of rounding.
@@ -34,10 +34,10 @@ protected:
         ProcessorRunner::setPlain (processor, "ratio", settings.ratio);
         ProcessorRunner::setPlain (processor, "attack", settings.attackMs);
         ProcessorRunner::setPlain (processor, "release", settings.releaseMs);
-        ProcessorRunner::prepare (processor, numChannels, rate);
+        ProcessorRunner::prepare (processor, numChannels, gateRate);
 
         model = {};
-        model.sampleRate = rate;
+        model.sampleRate = gateRate;
         model.thresholdDb = settings.thresholdDb;
         model.ratio = settings.ratio;
         model.attackMs = settings.attackMs;
@@ -69,7 +69,7 @@ protected:
 
 Signals::Channels burstsAndPauses (int numChannels)
 {
-    auto signal = Signals::sine (numChannels, 9600, 0.3, 997.0, rate);
+    auto signal = Signals::sine (numChannels, 9600, 0.3, 997.0, gateRate);
     signal = Signals::concat (signal, Signals::noise (numChannels, 14400, 0.002, 7));
     signal = Signals::concat (signal, Signals::noise (numChannels, 9600, 0.05, 8));
     return Signals::concat (signal, Signals::constant (numChannels, 9600, 0.0));
@@ -129,11 +129,11 @@ TEST_F (Gate, OpensWithTheAttackAndClosesWithTheReleaseTimeConstant)
     // factor exp (-1 / (rate * time)) per sample towards its target.
     const auto opening = settle + latency + 48;
     const auto attackSlope = (std::log (1.0 - gainAt (opening)) - std::log (1.0 - gainAt (opening + 96))) / 96.0;
-    EXPECT_NEAR (attackSlope, 1.0 / (rate * 0.003), 1.0e-3 / (rate * 0.003));
+    EXPECT_NEAR (attackSlope, 1.0 / (gateRate * 0.003), 1.0e-3 / (gateRate * 0.003));
 
     const auto closing = settle + step + latency + 4800;
     const auto releaseSlope = (std::log (gainAt (closing)) - std::log (gainAt (closing + 4800))) / 4800.0;
-    EXPECT_NEAR (releaseSlope, 1.0 / (rate * 0.150), 1.0e-3 / (rate * 0.150));
+    EXPECT_NEAR (releaseSlope, 1.0 / (gateRate * 0.150), 1.0e-3 / (gateRate * 0.150));
 }
 
 TEST_F (Gate, MetersFallTwentyDecibelsPerSecondWhateverTheBlockSize)
@@ -151,7 +151,7 @@ TEST_F (Gate, MetersFallTwentyDecibelsPerSecondWhateverTheBlockSize)
         EXPECT_NEAR (processor.getOutputMeterDb(), model.outputMeter, meterTolerance);
 
         // Half a volt peaks at -6.02 dB; a second of silence later the meter is 20 dB lower.
-        const auto silentSeconds = static_cast<double> (48000 + 128 - processor.getLatencySamples()) / rate;
+        const auto silentSeconds = static_cast<double> (48000 + 128 - processor.getLatencySamples()) / gateRate;
         EXPECT_NEAR (processor.getInputMeterDb(), 20.0 * std::log10 (0.5) - 20.0 * silentSeconds, 0.05);
     }
 }

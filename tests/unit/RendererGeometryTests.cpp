@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr float tolerance = 1.0e-4f;
+    constexpr float geometryTolerance = 1.0e-4f;
     constexpr float colourTolerance = 1.5f / 255.0f;
 
     struct Segment
@@ -47,10 +47,10 @@ namespace
 
     void expectRect (const juce::Rectangle<float>& actual, float x, float y, float w, float h)
     {
-        EXPECT_NEAR (actual.getX(), x, tolerance);
-        EXPECT_NEAR (actual.getY(), y, tolerance);
-        EXPECT_NEAR (actual.getWidth(), w, tolerance);
-        EXPECT_NEAR (actual.getHeight(), h, tolerance);
+        EXPECT_NEAR (actual.getX(), x, geometryTolerance);
+        EXPECT_NEAR (actual.getY(), y, geometryTolerance);
+        EXPECT_NEAR (actual.getWidth(), w, geometryTolerance);
+        EXPECT_NEAR (actual.getHeight(), h, geometryTolerance);
     }
 
     const juce::Colour opaqueRed { 0xffff0000 };
@@ -69,9 +69,9 @@ TEST (RendererCanvasFit, KeepsTheAspectRatioAndCentresTheCanvas)
                             Case { 430, 638, 0.5f, 0, 159.5f } })
     {
         const auto fit = GLUi::fitCanvas (c.width, c.height);
-        EXPECT_NEAR (fit.scale, c.scale, tolerance) << c.width << " x " << c.height;
-        EXPECT_NEAR (fit.offsetX, c.offsetX, tolerance) << c.width << " x " << c.height;
-        EXPECT_NEAR (fit.offsetY, c.offsetY, tolerance) << c.width << " x " << c.height;
+        EXPECT_NEAR (fit.scale, c.scale, geometryTolerance) << c.width << " x " << c.height;
+        EXPECT_NEAR (fit.offsetX, c.offsetX, geometryTolerance) << c.width << " x " << c.height;
+        EXPECT_NEAR (fit.offsetY, c.offsetY, geometryTolerance) << c.width << " x " << c.height;
     }
 }
 
@@ -266,10 +266,10 @@ TEST (RendererCapsules, DashesFollowDashAndGapAndTheLastIsCutAtTheEndPoint)
         {
             const auto expectedStart = start + unit * c.dashes[i].first;
             const auto expectedEnd = start + unit * c.dashes[i].second;
-            EXPECT_NEAR (segments[i].start.x, expectedStart.x, tolerance);
-            EXPECT_NEAR (segments[i].start.y, expectedStart.y, tolerance);
-            EXPECT_NEAR (segments[i].end.x, expectedEnd.x, tolerance);
-            EXPECT_NEAR (segments[i].end.y, expectedEnd.y, tolerance);
+            EXPECT_NEAR (segments[i].start.x, expectedStart.x, geometryTolerance);
+            EXPECT_NEAR (segments[i].start.y, expectedStart.y, geometryTolerance);
+            EXPECT_NEAR (segments[i].end.x, expectedEnd.x, geometryTolerance);
+            EXPECT_NEAR (segments[i].end.y, expectedEnd.y, geometryTolerance);
             EXPECT_FLOAT_EQ (segments[i].halfThickness, 1.0f);
         }
     }
@@ -374,11 +374,11 @@ TEST (RendererKnob, ValueIsClampedAndTheSweepRunsThreeQuartersOfATurn)
 {
     const auto pi = juce::MathConstants<float>::pi;
 
-    EXPECT_NEAR (KnobGeometry::endAngle (-1.0f), 0.75f * pi, tolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (0.0f), 0.75f * pi, tolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (0.5f), 1.5f * pi, tolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (1.0f), 2.25f * pi, tolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (2.0f), 2.25f * pi, tolerance);
+    EXPECT_NEAR (KnobGeometry::endAngle (-1.0f), 0.75f * pi, geometryTolerance);
+    EXPECT_NEAR (KnobGeometry::endAngle (0.0f), 0.75f * pi, geometryTolerance);
+    EXPECT_NEAR (KnobGeometry::endAngle (0.5f), 1.5f * pi, geometryTolerance);
+    EXPECT_NEAR (KnobGeometry::endAngle (1.0f), 2.25f * pi, geometryTolerance);
+    EXPECT_NEAR (KnobGeometry::endAngle (2.0f), 2.25f * pi, geometryTolerance);
 
     EXPECT_FALSE (KnobGeometry::showsValueArc (-1.0f));
     EXPECT_FALSE (KnobGeometry::showsValueArc (0.0f));
@@ -427,7 +427,7 @@ TEST (RendererOutline, RingPiecesCoverEveryPixelTheOutlineShadesAndNeverOverlap)
                 EXPECT_FALSE (pieces[i].intersects (pieces[j])) << c.name << ": pieces " << i << " and " << j << " overlap";
         }
 
-        EXPECT_LE (area, 1.0f + tolerance) << c.name;
+        EXPECT_LE (area, 1.0f + geometryTolerance) << c.name;
 
         // Every sample the shader would shade lies in a piece, at a quarter-unit spacing.
         auto missed = 0;
