@@ -28,3 +28,5 @@ target_include_directories (TarveloHost PUBLIC
     "${TARVELO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 
 target_compile_definitions (TarveloHost PUBLIC TARVELO_BUNDLE_PATH="${TARVELO_VST3_BUNDLE}")
+
+tarvelo_unity_build (TarveloHost)

@@ -41,6 +41,7 @@ foreach (shader IN LISTS TARVELO_SHADERS)
 endforeach()
 
 target_include_directories (Tarvelo PUBLIC "${CMAKE_SOURCE_DIR}/source" "${TARVELO_GENERATED_DIR}")
+tarvelo_unity_build (Tarvelo)
 
 # FFTW single precision, linked statically: a DAW user's machine need not have
 # it installed for the bundle to load (Debian's archive is built position-independent).
