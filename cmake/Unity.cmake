@@ -6,9 +6,14 @@
 # another folder compiles different text, misses the compiler cache and bakes its own
 # folder into every __FILE__. These include each source by its path relative to the
 # unit, which is the same in every clone that keeps its build folder in the work tree.
+option (TARVELO_UNITY_BUILD "Compile the project's own sources in unity units" ON)
 set (TARVELO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit of the project's own code")
 
 function (tarvelo_unity_build target)
+    if (NOT TARVELO_UNITY_BUILD)
+        return()
+    endif()
+
     get_target_property (sources ${target} SOURCES)
     get_target_property (sourceDir ${target} SOURCE_DIR)
     set (unitDir "${CMAKE_CURRENT_BINARY_DIR}/${target}-unity")
