@@ -174,6 +174,7 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     const auto ringMask = fftSize.load (relaxed) - 1;   // the frame length is a power of two
 
     updateCurve (nodeDb, rangeDb);
+    auto framesInFirstChannel = 0;
 
     for (int c = 0; c < numChannelsToProcess; ++c)
     {
@@ -194,12 +195,20 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
             if (++state.hopCounter >= hopSize)
             {
                 state.hopCounter = 0;
-                processFrame (state, enabled, c == 0);
+                processFrame (state, enabled);
+                framesInFirstChannel += c == 0 ? 1 : 0;
             }
 
             samples[j] = delayed;
         }
     }
+
+    // The first channel's levels and gains are published once per block, from its last frame:
+    // a reader between blocks sees exactly what publishing every frame would have left, and the
+    // frames of one block pass in microseconds, faster than any display reads. Converting every
+    // frame's bins to decibels cost a third of the denoiser's time.
+    if (framesInFirstChannel > 0)
+        publishFeed (channels.front());
 }
 
 float SpectralDenoiser::getThresholdDb (int bin, const float* nodeDb) const noexcept
@@ -230,7 +239,7 @@ void SpectralDenoiser::updateCurve (const float* nodeDb, float rangeDb) noexcept
     rangeGain = juce::Decibels::decibelsToGain (-rangeDb, -1000.0f);
 }
 
-void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool publish) noexcept
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled) noexcept
 {
     const auto size = fftSize.load (relaxed);
     const auto bins = numBins.load (relaxed);
@@ -275,9 +284,6 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, bool pub
         data[2 * k] = re * binGain[k];
         data[2 * k + 1] = im * binGain[k];
     }
-
-    if (publish)
-        publishFeed (state);
 
     fft.inverse (data, frame);
 

@@ -158,7 +158,7 @@ public:
 private:
     void resetFeed() noexcept;
     void updateCurve (const float* nodeDb, float rangeDb) noexcept;
-    void processFrame (ChannelState& state, bool enabled, bool publish) noexcept;
+    void processFrame (ChannelState& state, bool enabled) noexcept;
     void publishFeed (const ChannelState& state) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralDenoiser)

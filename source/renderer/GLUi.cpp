@@ -99,8 +99,16 @@ void GLUi::detach()
 
 void GLUi::setGlyphTexts (const juce::StringArray& texts)
 {
+    // Rasterising the glyphs takes tens of milliseconds: done beside the message thread and
+    // the render thread's context and program set-up instead of before them, it is off the
+    // time to the first frame. The render thread takes the result when the context is made.
     glyphTexts = texts;
-    atlas.build (glyphTexts);
+    pendingAtlas = std::async (std::launch::async, [texts]
+    {
+        GlyphAtlas built;
+        built.build (texts);
+        return built;
+    });
 }
 
 void GLUi::enableComponentPainting()
@@ -246,7 +254,9 @@ void GLUi::newOpenGLContextCreated()
     glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_STATIC_DRAW);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 
-    if (atlas.image.isNull())
+    if (pendingAtlas.valid())
+        atlas = pendingAtlas.get();
+    else if (atlas.image.isNull())
         atlas.build (glyphTexts);
 
     uploadAtlas();

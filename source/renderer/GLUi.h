@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +87,9 @@ public:
 
     static CanvasFit fitCanvas (float width, float height);
 
-    /** Read-only once attached; the GL thread uploads it and lays text out from it. */
+    /** Made by the render thread when it creates the context (from the atlas setGlyphTexts
+        started building), read-only after that; read it from another thread only once a
+        frame has been drawn. */
     const GlyphAtlas& getGlyphAtlas() const noexcept    { return atlas; }
 
     //==============================================================================
@@ -242,6 +245,7 @@ private:
     juce::OpenGLFrameBuffer staticLayer;
     GLuint atlasTexture = 0;
     GlyphAtlas atlas;
+    std::future<GlyphAtlas> pendingAtlas;
     juce::StringArray glyphTexts;
     std::vector<float> textBatch;
 

@@ -311,9 +311,10 @@ TEST_F (GLRendererTest, ClosingAndRecreatingTheContextUploadsTheSameAtlasAgain)
         g.fillRoundedRect ({ 100, 200, 100, 50 }, 8, solidBlue);
     };
 
-    const auto atlasBefore = ui.getGlyphAtlas().image;
     const auto before = render (scene);
     ASSERT_TRUE (before.isValid());
+    const auto atlasBefore = ui.getGlyphAtlas().image;
+    ASSERT_TRUE (atlasBefore.isValid());
 
     harness->detach();
     ASSERT_FALSE (ui.hasStarted());
