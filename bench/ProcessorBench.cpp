@@ -4,6 +4,7 @@
 #include "processor/QuellorAudioProcessor.h"
 
 #include <algorithm>
+#include <numeric>
 #include <ctime>
 #include <vector>
 
@@ -70,6 +71,48 @@ namespace
         BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
     }
 
+    double percentileOf (std::vector<double> values, double fraction)
+    {
+        std::sort (values.begin(), values.end());
+        return values[(size_t) (fraction * (double) (values.size() - 1))];
+    }
+
+    /** A chain of multiply-adds on one value, repeated so that one block of it costs about
+        meanSeconds of CPU (found by adjusting the repeats over a few trial blocks). */
+    std::vector<double> timeFixedWork (size_t blocks, double meanSeconds)
+    {
+        constexpr size_t trialBlocks = 500;
+        constexpr int trials = 4;
+        float value = 0.5f;
+        auto rounds = 1000;
+
+        std::vector<double> seconds (blocks);
+
+        const auto timeBlocks = [&] (size_t count)
+        {
+            for (size_t b = 0; b < count; ++b)
+            {
+                const auto start = threadCpuSeconds();
+
+                for (int r = 0; r < rounds; ++r)
+                {
+                    value = value * 0.999f + 0.0005f;
+                    benchmark::DoNotOptimize (value);
+                }
+
+                seconds[b] = threadCpuSeconds() - start;
+            }
+
+            return std::accumulate (seconds.begin(), seconds.begin() + (std::ptrdiff_t) count, 0.0) / (double) count;
+        };
+
+        for (int t = 0; t < trials; ++t)
+            rounds = std::max (1, (int) (rounds * meanSeconds / timeBlocks (std::min (trialBlocks, blocks))));
+
+        timeBlocks (blocks);
+        return seconds;
+    }
+
     // The 99.9th percentile of the CPU time one block takes, as a share of the
     // block's period: at a host's smallest buffers a rare slow block, not the
     // mean, is what misses the deadline. Arguments: sample rate, channels, block size.
@@ -103,9 +146,18 @@ namespace
             }
         }
 
-        std::sort (blockSeconds.begin(), blockSeconds.end());
-        const auto slow = blockSeconds[(size_t) (percentile * (double) (blockSeconds.size() - 1))];
-        state.counters["p999_block_percent"] = 100.0 * slow * sampleRate / blockSize;
+        const auto meanSeconds = std::accumulate (blockSeconds.begin(), blockSeconds.end(), 0.0) / (double) blockSeconds.size();
+        const auto periodSeconds = blockSize / sampleRate;
+        state.counters["p999_block_percent"] = 100.0 * percentileOf (blockSeconds, percentile) / periodSeconds;
+        state.counters["mean_block_percent"] = 100.0 * meanSeconds / periodSeconds;
+
+        // The same number of blocks of fixed arithmetic in the cache, of the same mean cost, timed
+        // the same way right after: its tail is what the machine itself adds (interrupts, the
+        // host of a virtual machine), which no code on this thread can undercut.
+        const auto fixedWorkSeconds = timeFixedWork (blockSeconds.size(), meanSeconds);
+        state.counters["p999_fixed_work_percent"] = 100.0 * percentileOf (fixedWorkSeconds, percentile) / periodSeconds;
+        state.counters["mean_fixed_work_percent"] = 100.0 * std::accumulate (fixedWorkSeconds.begin(), fixedWorkSeconds.end(), 0.0)
+                                                    / (double) fixedWorkSeconds.size() / periodSeconds;
     }
 }
 

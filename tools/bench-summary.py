@@ -31,6 +31,8 @@ GOALS = (
      lambda find: find("processBlocks/rate:48000/channels:1/block:256")["per_sample"] * 1e9, True),
     ("32-sample blocks, 48 kHz stereo, 99.9th-percentile block, % of period",
      lambda find: find("blockPercentile/rate:48000/channels:2/block:32")["p999_block_percent"], True),
+    ("  the same for fixed arithmetic of the same mean cost (the machine's floor)",
+     lambda find: find("blockPercentile/rate:48000/channels:2/block:32")["p999_fixed_work_percent"], True),
     ("gate alone vs LSP Gate, 48 kHz stereo (ratio of ns per sample)", gate_vs_peer, True),
     ("LSP Gate, 48 kHz stereo, ms CPU per s of audio",
      lambda find: 1000.0 / find(PEER_STEREO)["realtime_factor"], False),
