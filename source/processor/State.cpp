@@ -1,4 +1,5 @@
 #include "processor/QuellorAudioProcessor.h"
+#include "processor/SavedNumber.h"
 #include "processor/StateLimits.h"
 
 // The saved state is the parameter tree alone, as XML inside JUCE's binary
@@ -26,7 +27,7 @@ void QuellorAudioProcessor::saveNonFiniteValuesAsLowest (juce::ValueTree& state)
 
     for (auto child : state)
     {
-        if (! child.hasProperty (valueProperty) || std::isfinite (static_cast<double> (child[valueProperty])))
+        if (! child.hasProperty (valueProperty) || std::isfinite (readSavedNumber (child[valueProperty])))
             continue;
 
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (child[idProperty].toString())))
@@ -132,7 +133,7 @@ void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
             if (! child.hasProperty (valueProperty))
                 continue;
 
-            const auto value = static_cast<double> (child[valueProperty]);
+            const auto value = readSavedNumber (child[valueProperty]);
             const auto held = std::isfinite (value)
                                 ? range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
                                                                                               static_cast<double> (range.end), value)))

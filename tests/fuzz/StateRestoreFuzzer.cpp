@@ -8,6 +8,7 @@
 //  - a non-finite output sample, or a saved state that is not a well-formed blob of the values.
 // Leaving a parameter as it was is always allowed: the processor may refuse any blob.
 #include "processor/QuellorAudioProcessor.h"
+#include "processor/SavedNumber.h"
 
 #include <cstdio>
 
@@ -71,7 +72,7 @@ namespace
             if (child.getProperty ("id").toString() != parameter.getParameterID())
                 continue;
 
-            const auto given = static_cast<double> (child.getProperty ("value", defaultValue));
+            const auto given = readSavedNumber (child.getProperty ("value", defaultValue));
 
             if (std::isfinite (given)
                 && std::abs (juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), given)
@@ -148,7 +149,7 @@ namespace
             for (auto* element : xml->getChildIterator())
                 held = held || (element->getStringAttribute ("id") == parameter->getParameterID()
                                 && element->hasAttribute ("value")
-                                && std::abs (element->getDoubleAttribute ("value") - plain)
+                                && std::abs (readSavedNumber (element->getStringAttribute ("value")) - plain)
                                        <= savedValueTolerance * std::max (1.0, std::abs (plain)));
 
             if (! held)

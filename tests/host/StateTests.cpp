@@ -285,6 +285,10 @@ TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreCla
         { "release", "1e30", "2000" },
         { "denoiseNode3Db", "-1e30", "-80.0" },
         { "denoiseNode4Db", "5", "0.0" },
+        // Exponents too long for an int (JUCE's own reading overflows on them) and beyond a double.
+        { "denoiseNode6Db", "0.1e3000014901161", "0.0" },
+        { "denoiseNode7Db", "-1e400", "-80.0" },
+        { "denoiseNode8Db", "-4e-400", "0.0" },
     };
 
     std::map<juce::String, juce::String> values;
