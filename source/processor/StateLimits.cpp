@@ -109,6 +109,15 @@ bool isStrictUtf8 (const char* text, size_t length) noexcept
     return true;
 }
 
+bool hasOnlyTextCharacters (const char* text, size_t length) noexcept
+{
+    return std::none_of (text, text + length, [] (char c)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != 0;
+    });
+}
+
 bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 {
     // JUCE's binary wrapper: a magic number and a length field before the text.
@@ -125,6 +134,7 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     const auto* text = static_cast<const char*> (data) + headerBytes;
     const auto textBytes = size - headerBytes;
 
-    return isStrictUtf8 (text, textBytes) && nestingDepth (text, textBytes) <= deepestNesting;
+    return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
+        && nestingDepth (text, textBytes) <= deepestNesting;
 }
 }

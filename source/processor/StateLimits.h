@@ -27,6 +27,13 @@ namespace StateLimits
     */
     bool isStrictUtf8 (const char* text, size_t length) noexcept;
 
+    /** Whether the text holds no control character but tab, line feed and the final zero.
+        States are written on one line with every control character in a value escaped, so
+        none ever holds a raw carriage return or the like, and JUCE's parser was found
+        (by fuzzing) to read past the end of a text with a stray carriage return.
+    */
+    bool hasOnlyTextCharacters (const char* text, size_t length) noexcept;
+
     /** Whether a state blob is small, shallow and well-formed enough to be parsed at all. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
 }

@@ -436,6 +436,8 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "70 KB", blobFromText (stateTextAround ("<PAD text=\"" + juce::String::repeatedString ("x", 70000) + "\"/>")) },
         { "a value given twice", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\" value=\"30\"/>")) },
         { "an attribute claiming a huge binary block", blobFromText (stateTextAround ("<PARAM id=\"ratio\" base64:value=\"balue=\"/>")) },
+        { "a raw carriage return", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\r\"/>")) },
+        { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b" "20\"/>")) },
     };
 
     for (const auto& c : cases)
