@@ -125,7 +125,9 @@ void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
 
         for (auto child : state)
         {
-            if (! child.hasType (paramType) || child[idProperty].toString() != id)
+            // JUCE's value-tree state takes the first child with the parameter's id, whatever
+            // its type, so every such child is repaired.
+            if (child[idProperty].toString() != id)
                 continue;
 
             mentioned = true;

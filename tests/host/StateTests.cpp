@@ -323,6 +323,20 @@ TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreCla
                                           static_cast<int> (resaved.getSize()) - 8).containsIgnoreCase ("nan"));
 }
 
+// JUCE's value-tree state takes a parameter's value from the first element with its id,
+// whatever the element is called; such an element is repaired like a "PARAM".
+TEST_F (State, AnElementOfAnotherNameWithTheParametersIdIsRepairedToo)
+{
+    setChangedValues (*plugin);
+
+    PluginHost::setComponentState (*plugin, blobFromText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMETERS>"
+                                                          "<OTHER id=\"ratio\" value=\"nan\"/>"
+                                                          "<OTHER id=\"release\" value=\"1e3999999999\"/></PARAMETERS>"));
+
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "ratio")->getCurrentValueAsText(), "45.6");
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "release")->getCurrentValueAsText(), "2000");
+}
+
 // The value tree keeps a restored value's text as it came; the next save must write the number
 // the parameter holds, or a switch handed "0.2.0" (which plays off) would be saved as "0.2.0".
 TEST_F (State, RestoredValuesAreSavedAsTheNumbersTheParametersHold)
