@@ -111,10 +111,13 @@ bool isStrictUtf8 (const char* text, size_t length) noexcept
 
 bool hasOnlyTextCharacters (const char* text, size_t length) noexcept
 {
-    return std::none_of (text, text + length, [] (char c)
+    // The text ends with one zero; before it, no zero and no control character but tab and line feed.
+    const auto textLength = length > 0 && text[length - 1] == 0 ? length - 1 : length;
+
+    return std::none_of (text, text + textLength, [] (char c)
     {
         const auto byte = static_cast<unsigned char> (c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != 0;
+        return byte < 0x20 && byte != '\t' && byte != '\n';
     });
 }
 

@@ -29,8 +29,9 @@ namespace StateLimits
 
     /** Whether the text holds no control character but tab, line feed and the final zero.
         States are written on one line with every control character in a value escaped, so
-        none ever holds a raw carriage return or the like, and JUCE's parser was found
-        (by fuzzing) to read past the end of a text with a stray carriage return.
+        none ever holds a raw carriage return, a zero inside the text or the like, and JUCE's
+        parser was found (by fuzzing) to read past the end of a text with a stray carriage
+        return and to loop for good on one with zeros inside.
     */
     bool hasOnlyTextCharacters (const char* text, size_t length) noexcept;
 

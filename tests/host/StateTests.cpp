@@ -452,6 +452,12 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "an attribute claiming a huge binary block", blobFromText (stateTextAround ("<PARAM id=\"ratio\" base64:value=\"balue=\"/>")) },
         { "a raw carriage return", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\r\"/>")) },
         { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b" "20\"/>")) },
+        { "a zero inside the text", [] { auto blob = blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\"/>"));
+                                         blob.append ("x", 2);   // a zero, then more text and the final zero
+                                         const auto length = static_cast<juce::uint32> (blob.getSize() - 9);
+                                         for (size_t i = 0; i < 4; ++i)
+                                             blob[4 + i] = static_cast<char> (length >> (8 * i));
+                                         return blob; }() },
     };
 
     for (const auto& c : cases)
