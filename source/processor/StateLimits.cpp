@@ -121,6 +121,15 @@ bool hasOnlyTextCharacters (const char* text, size_t length) noexcept
     });
 }
 
+bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept
+{
+    for (size_t i = 1; i + 1 < length; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+
+    return true;
+}
+
 bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 {
     // JUCE's binary wrapper: a magic number and a length field before the text.
@@ -138,6 +147,6 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     const auto textBytes = size - headerBytes;
 
     return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
-        && nestingDepth (text, textBytes) <= deepestNesting;
+        && hasInstructionOnlyAtStart (text, textBytes) && nestingDepth (text, textBytes) <= deepestNesting;
 }
 }

@@ -35,6 +35,13 @@ namespace StateLimits
     */
     bool hasOnlyTextCharacters (const char* text, size_t length) noexcept;
 
+    /** Whether the only processing instruction is one at the very start (the XML declaration
+        every saved state opens with). JUCE's parser skips an instruction as if it were
+        white space and then, inside an element followed by text, rolls back onto it and loops
+        for good (found by fuzzing).
+    */
+    bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept;
+
     /** Whether a state blob is small, shallow and well-formed enough to be parsed at all. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
 }

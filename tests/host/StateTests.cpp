@@ -452,6 +452,7 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "an attribute claiming a huge binary block", blobFromText (stateTextAround ("<PARAM id=\"ratio\" base64:value=\"balue=\"/>")) },
         { "a raw carriage return", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\r\"/>")) },
         { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b" "20\"/>")) },
+        { "an instruction followed by text", blobFromText (stateTextAround ("<?x?> text<PARAM id=\"ratio\" value=\"20\"/>")) },
         { "a zero inside the text", [] { auto blob = blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\"/>"));
                                          blob.append ("x", 2);   // a zero, then more text and the final zero
                                          const auto length = static_cast<juce::uint32> (blob.getSize() - 9);
