@@ -30,6 +30,7 @@ namespace
 #include <benchmark/benchmark.h>
 
 #include "MessagePump.h"
+#include "ToneOverNoise.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -90,19 +91,14 @@ namespace
 
         void processOneBlock()
         {
-            for (int c = 0; c < numChannels; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (c, i, 0.1f * std::sin (phase + 0.1309f * static_cast<float> (i)) + random.nextFloat() * 0.004f - 0.002f);
-
-            phase = std::fmod (phase + 0.1309f * static_cast<float> (blockSize), juce::MathConstants<float>::twoPi);
+            signal.fill (block);
             processor.processBlock (block, midi);
         }
 
         QuellorAudioProcessor processor;
         juce::AudioBuffer<float> block { numChannels, blockSize };
         juce::MidiBuffer midi;
-        juce::Random random { 7 };
-        float phase = 0.0f;
+        ToneOverNoise signal;
     };
 
     /** Runs the message loop and the audio until done() holds; false on timeout. */

@@ -15,25 +15,51 @@ namespace
     constexpr int sourceBlocks = 8;
     constexpr float noiseAmplitude = 0.1f;
 
-    void setPlain (QuellorAudioProcessor& processor, const juce::String& id, float value)
+    /** A processor prepared for one of the benchmarks' cases, with its input: a curve that puts
+        part of the noise's bins under it, so attenuation runs, and blocks of noise to play. */
+    struct PreparedProcessor
     {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+        PreparedProcessor (double sampleRate, int numChannels, int blockSize)
+            : source (BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude)),
+              block (numChannels, blockSize)
+        {
+            const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+            processor.setBusesLayout ({ { set }, { set } });
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
 
-    void prepare (QuellorAudioProcessor& processor, double sampleRate, int numChannels, int blockSize)
-    {
-        const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
-        processor.setBusesLayout ({ { set }, { set } });
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+            for (int n = 1; n <= 16; ++n)
+                setPlain ("denoiseNode" + juce::String (n) + "Db", -40.0f - 2.0f * (float) n);
 
-        // A curve that puts part of the noise's bins under it, so attenuation runs.
-        for (int n = 1; n <= 16; ++n)
-            setPlain (processor, "denoiseNode" + juce::String (n) + "Db", -40.0f - 2.0f * (float) n);
+            setPlain ("denoiseRange", 24.0f);
+        }
 
-        setPlain (processor, "denoiseRange", 24.0f);
-    }
+        /** Copies one of the source's blocks in (they repeat), ready for process(). */
+        void loadBlock (size_t index)
+        {
+            const auto blockSize = block.getNumSamples();
+
+            for (int c = 0; c < block.getNumChannels(); ++c)
+                block.copyFrom (c, 0, source, c, (int) (index % sourceBlocks) * blockSize, blockSize);
+        }
+
+        void process()
+        {
+            processor.processBlock (block, midi);
+        }
+
+        QuellorAudioProcessor processor;
+        const juce::AudioBuffer<float> source;
+        juce::AudioBuffer<float> block;
+        juce::MidiBuffer midi;
+
+    private:
+        void setPlain (const juce::String& id, float value)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+    };
 
     double threadCpuSeconds() noexcept
     {
@@ -49,23 +75,14 @@ namespace
         const auto numChannels = (int) state.range (1);
         const auto blockSize = (int) state.range (2);
 
-        QuellorAudioProcessor processor;
-        prepare (processor, sampleRate, numChannels, blockSize);
-
-        const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
-
-        juce::AudioBuffer<float> block (numChannels, blockSize);
-        juce::MidiBuffer midi;
-        int next = 0;
+        PreparedProcessor prepared (sampleRate, numChannels, blockSize);
+        size_t next = 0;
 
         for (auto _ : state)
         {
-            for (int c = 0; c < numChannels; ++c)
-                block.copyFrom (c, 0, source, c, next * blockSize, blockSize);
-
-            processor.processBlock (block, midi);
+            prepared.loadBlock (next++);
+            prepared.process();
             benchmark::ClobberMemory();
-            next = (next + 1) % sourceBlocks;
         }
 
         BenchSupport::addAudioCounters (state, blockSize, numChannels, sampleRate);
@@ -125,23 +142,17 @@ namespace
         const auto numChannels = (int) state.range (1);
         const auto blockSize = (int) state.range (2);
 
-        QuellorAudioProcessor processor;
-        prepare (processor, sampleRate, numChannels, blockSize);
-
-        const auto source = BenchSupport::noise (numChannels, blockSize * sourceBlocks, noiseAmplitude);
-        juce::AudioBuffer<float> block (numChannels, blockSize);
-        juce::MidiBuffer midi;
+        PreparedProcessor prepared (sampleRate, numChannels, blockSize);
         std::vector<double> blockSeconds ((size_t) (audioSeconds * sampleRate / blockSize));
 
         for (auto _ : state)
         {
             for (size_t b = 0; b < blockSeconds.size(); ++b)
             {
-                for (int c = 0; c < numChannels; ++c)
-                    block.copyFrom (c, 0, source, c, (int) (b % sourceBlocks) * blockSize, blockSize);
+                prepared.loadBlock (b);
 
                 const auto start = threadCpuSeconds();
-                processor.processBlock (block, midi);
+                prepared.process();
                 blockSeconds[b] = threadCpuSeconds() - start;
             }
         }

@@ -8,6 +8,7 @@
 #include "EditorWindow.h"
 #include "GLTestHarness.h"
 #include "MessagePump.h"
+#include "ToneOverNoise.h"
 #include "dsp/SpectralDenoiser.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 
@@ -151,18 +152,13 @@ namespace
 
         void processOneBlock()
         {
-            for (int c = 0; c < numChannels; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (c, i, 0.1f * std::sin (phase + 0.1309f * static_cast<float> (i)) + random.nextFloat() * 0.004f - 0.002f);
-
-            phase = std::fmod (phase + 0.1309f * static_cast<float> (blockSize), juce::MathConstants<float>::twoPi);
+            signal.fill (block);
             processor.processBlock (block, midi);
         }
 
         juce::AudioBuffer<float> block { numChannels, blockSize };
         juce::MidiBuffer midi;
-        juce::Random random { 7 };
-        float phase = 0.0f;
+        ToneOverNoise signal;
     };
 
     class EditorPicture : public ::testing::Test
