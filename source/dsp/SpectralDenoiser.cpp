@@ -167,13 +167,18 @@ void SpectralDenoiser::resetFeed() noexcept
         gain.store (idleGainDb, relaxed);
 }
 
-void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb) noexcept
+void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb,
+                                NoiseCapture* capture) noexcept
 {
     const auto numChannelsToProcess = std::min ((int) channels.size(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
     const auto ringMask = fftSize.load (relaxed) - 1;   // the frame length is a power of two
 
     updateCurve (nodeDb, rangeDb);
+
+    const auto framesToCapture = capture != nullptr && numChannelsToProcess > 0
+                                   ? capture->beginBlock (sampleRate.load (relaxed), ringMask + 1, numBins.load (relaxed), hopSize)
+                                   : 0;
     auto framesInFirstChannel = 0;
 
     for (int c = 0; c < numChannelsToProcess; ++c)
@@ -182,6 +187,7 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
         auto* inputRing = state.inputRing.data();
         auto* outputRing = state.outputRing.data();
         auto* samples = buffer.getWritePointer (c);
+        auto frames = 0;
 
         for (int j = 0; j < numSamples; ++j)
         {
@@ -195,13 +201,19 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
             if (++state.hopCounter >= hopSize)
             {
                 state.hopCounter = 0;
-                processFrame (state, enabled);
-                framesInFirstChannel += c == 0 ? 1 : 0;
+                processFrame (state, enabled, frames < framesToCapture ? capture : nullptr);
+                ++frames;
             }
 
             samples[j] = delayed;
         }
+
+        if (c == 0)
+            framesInFirstChannel = frames;
     }
+
+    if (framesToCapture > 0)
+        capture->endBlock (framesInFirstChannel);
 
     // The first channel's levels and gains are published once per block, from its last frame:
     // a reader between blocks sees exactly what publishing every frame would have left, and the
@@ -239,7 +251,7 @@ void SpectralDenoiser::updateCurve (const float* nodeDb, float rangeDb) noexcept
     rangeGain = juce::Decibels::decibelsToGain (-rangeDb, -1000.0f);
 }
 
-void SpectralDenoiser::processFrame (ChannelState& state, bool enabled) noexcept
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, NoiseCapture* capture) noexcept
 {
     const auto size = fftSize.load (relaxed);
     const auto bins = numBins.load (relaxed);
@@ -264,6 +276,9 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled) noexcept
         frame[i] = inputRing[i - firstRun] * analysisWindow[i];
 
     fft.forward (frame, data);
+
+    if (capture != nullptr)
+        capture->addFrame (data, magnitudeScale * magnitudeScale);
 
     // Comparing linear magnitudes gives the same target as comparing their
     // levels in dB: level / threshold is the dB difference as a gain.

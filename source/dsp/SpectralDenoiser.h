@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/NoiseCapture.h"
 #include "dsp/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -77,8 +78,12 @@ public:
                         lets every bin gain recover to unity
         @param nodeDb   16 threshold levels in dB, node 1 first
         @param rangeDb  the largest attenuation in dB (0 or more)
+        @param capture  if not null, given every analysed frame of every channel while a
+                        capture runs, in the scale of `spectrumDb` (its power is the
+                        displayed level's square); the audio is the same either way
     */
-    void process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb,
+                  NoiseCapture* capture = nullptr) noexcept;
 
     /** The threshold the curve gives at a bin of the prepared frame: linear in
         dB over log-frequency between nodes, flat below node 1 and above node 16.
@@ -158,7 +163,7 @@ public:
 private:
     void resetFeed() noexcept;
     void updateCurve (const float* nodeDb, float rangeDb) noexcept;
-    void processFrame (ChannelState& state, bool enabled) noexcept;
+    void processFrame (ChannelState& state, bool enabled, NoiseCapture* capture) noexcept;
     void publishFeed (const ChannelState& state) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralDenoiser)

@@ -9,7 +9,7 @@
 
 namespace
 {
-    const auto& panel = EditorLayout::spectrumDisplay;
+    const auto& spectrumPanel = EditorLayout::spectrumDisplay;
     const auto& plot = EditorLayout::curvePlot;
 
     constexpr float clipInset = 4.0f;
@@ -17,7 +17,7 @@ namespace
     constexpr float spectrumLineThickness = 1.0f;
 
     constexpr std::array<float, 7> gridFrequencies { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
-    constexpr std::array<int, 5> gridLevels { -80, -60, -40, -20, 0 };
+    constexpr std::array<int, 5> spectrumGridLevels { -80, -60, -40, -20, 0 };
     constexpr float frequencyLabelHalfWidth = 28.0f;
     constexpr float axisLabelGap = 2.0f;
     constexpr float frequencyLabelHeight = 10.0f;
@@ -192,10 +192,10 @@ namespace SpectrumDisplay
     juce::Rectangle<float> tooltipBox (float nx, float ny, float textWidth)
     {
         const auto width = textWidth + tooltipPadding;
-        const auto leftmost = panel.getX() + tooltipMargin;
+        const auto leftmost = spectrumPanel.getX() + tooltipMargin;
         const auto centred = nx - width / 2.0f;
-        const auto x = leftmost > centred ? leftmost : juce::jmin (panel.getRight() - width - tooltipMargin, centred);
-        const auto y = juce::jmax (ny - tooltipLift, panel.getY() + tooltipMargin);
+        const auto x = leftmost > centred ? leftmost : juce::jmin (spectrumPanel.getRight() - width - tooltipMargin, centred);
+        const auto y = juce::jmax (ny - tooltipLift, spectrumPanel.getY() + tooltipMargin);
         return { x, y, width, tooltipHeight };
     }
 
@@ -206,7 +206,7 @@ namespace SpectrumDisplay
         for (const auto width : labelWidths)
             total += width + swatchToLabel + entryGap;
 
-        return panel.getRight() - legendRightMargin - total;
+        return spectrumPanel.getRight() - legendRightMargin - total;
     }
 }
 
@@ -218,8 +218,8 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
     const auto yt = plot.getY();
     const auto yp = plot.getBottom();
 
-    EditorDrawing::drawDisplayPanel (g, panel);
-    g.pushClip (panel.reduced (clipInset));
+    EditorDrawing::drawDisplayPanel (g, spectrumPanel);
+    g.pushClip (spectrumPanel.reduced (clipInset));
 
     for (const auto hz : gridFrequencies)
     {
@@ -229,7 +229,7 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
                     juce::Justification::centred, spectrumLabelSize, Palette::axisGrey, false);
     }
 
-    for (const auto db : gridLevels)
+    for (const auto db : spectrumGridLevels)
     {
         const auto y = levelToY (static_cast<float> (db));
         g.drawLine ({ x0, y }, { x0 + w, y }, spectrumLineThickness, Palette::gridLine);
@@ -249,7 +249,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     const auto w = plot.getWidth();
     const auto yp = plot.getBottom();
 
-    g.pushClip (panel.reduced (clipInset));
+    g.pushClip (spectrumPanel.reduced (clipInset));
 
     if (const auto bins = frame.binCount; bins >= 2)
     {
@@ -342,7 +342,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     for (const auto& label : labels)
         widths.push_back (g.getTextWidth (label, spectrumLabelSize, false));
 
-    const auto k = panel.getY() + legendRow;
+    const auto k = spectrumPanel.getY() + legendRow;
     auto l = legendStart (widths);
 
     for (size_t entry = 0; entry < labels.size(); ++entry)
@@ -377,14 +377,14 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
 
     if (! enabled)
     {
-        const auto h = panel.getHeight();
-        g.fillRoundedRect (panel, spectrumPanelCorner, offOverlay.withAlpha (offOverlayAlpha));
-        g.drawText (utf8 ("降噪已关闭"), { panel.getX(), panel.getY(), panel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
+        const auto h = spectrumPanel.getHeight();
+        g.fillRoundedRect (spectrumPanel, spectrumPanelCorner, offOverlay.withAlpha (offOverlayAlpha));
+        g.drawText (utf8 ("降噪已关闭"), { spectrumPanel.getX(), spectrumPanel.getY(), spectrumPanel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
                     juce::Justification::centred, offTitleSize, Palette::axisGrey, true);
         g.drawText (utf8 ("打开右上角开关后生效"),
-                    { panel.getX(), panel.getY() + h * offHintTopFraction, panel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
+                    { spectrumPanel.getX(), spectrumPanel.getY() + h * offHintTopFraction, spectrumPanel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
                     juce::Justification::centred, offHintSize, Palette::axisGrey.withAlpha (offHintAlpha), false);
     }
 
-    EditorDrawing::drawDisplaySheen (g, panel, sheenAlpha);
+    EditorDrawing::drawDisplaySheen (g, spectrumPanel, sheenAlpha);
 }

@@ -11,5 +11,5 @@ void QuellorAudioProcessor::runDenoiser (juce::AudioBuffer<float>& buffer)
 
     const auto rangeDb = denoiseRangeValue->load();
 
-    denoiser.process (buffer, enabled, nodeDb.data(), rangeDb);
+    denoiser.process (buffer, enabled, nodeDb.data(), rangeDb, &noiseLearner.getCapture());
 }

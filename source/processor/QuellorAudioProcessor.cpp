@@ -27,6 +27,7 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 {
     sampleRate = newSampleRate;
 
+    noiseLearner.getCapture().interrupt();
     denoiser.prepare (sampleRate, getTotalNumInputChannels());
     setLatencySamples (denoiser.fftSize.load());
 

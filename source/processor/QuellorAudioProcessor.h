@@ -8,6 +8,7 @@
 #include "dsp/SpectralDenoiser.h"
 #include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
+#include "processor/NoiseLearner.h"
 #include "processor/ParameterIds.h"
 
 
@@ -82,6 +83,10 @@ public:
     double getPreparedSampleRate() const noexcept           { return preparedSampleRate.load(); }
     int getPreparedLatencySamples() const noexcept          { return preparedLatencySamples.load(); }
 
+    //==============================================================================
+    /** Learning the threshold curve from the noise the track plays (message thread). */
+    NoiseLearner& getNoiseLearner() noexcept                { return noiseLearner; }
+
 private:
     double sampleRate = 44100.0;
     float detectorPower = 0.0f;
@@ -111,6 +116,8 @@ private:
 
     std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
     std::atomic<float>* denoiseRangeValue = nullptr;
+
+    NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
 
     std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<int> preparedLatencySamples { 0 };

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/** The mean power of every bin of a transform over a stretch of frames, captured while the
+    audio runs, from which a noise's threshold curve is learned.
+
+    Threads: `start`, `stop`, `isRunning`, `getSecondsLeft` and `take` belong to the message
+    thread (or to whatever single thread controls learning); `beginBlock`, `addFrame`,
+    `endBlock` and `interrupt` to the audio thread and the set-up calls that never overlap it.
+    Nothing here allocates or locks after construction: the sums are sized for the largest
+    frame once, written by the audio side while a capture runs and read by the controlling
+    side only after the audio side has handed them over through `stage`.
+*/
+class NoiseCapture
+{
+public:
+    /** @param maxNumBins  the most bins a frame of any rate can have */
+    explicit NoiseCapture (int maxNumBins);
+
+    /** Every bin's mean power over the frames of one capture, in the scale the power was
+        given in, and the frame it was measured with: bin k lies at sampleRate * k / fftSize Hz.
+    */
+    struct Spectrum
+    {
+        double sampleRate = 0.0;
+        int fftSize = 0;
+        std::int64_t frames = 0;
+        std::vector<double> meanPower;
+    };
+
+    //==============================================================================
+    /** Asks the audio side to capture for the given time, from its next block; a time of
+        0 or less captures until `stop`. Returns false, and changes nothing, while a capture
+        is asked for, runs, or waits to be taken.
+    */
+    bool start (double seconds) noexcept;
+
+    /** Ends a running capture at the audio side's next block, keeping what it has. */
+    void stop() noexcept;
+
+    /** True from `start` until the capture has ended (it may still wait to be taken). */
+    bool isRunning() const noexcept;
+
+    /** What is left of a timed capture, in seconds; negative for one that runs until stopped. */
+    float getSecondsLeft() const noexcept;
+
+    /** Takes the result of an ended capture, if one waits, making room for the next; a capture
+        that ended before its first frame gives nothing. Allocates.
+    */
+    bool take (Spectrum& result);
+
+    //==============================================================================
+    /** Called by the audio side before each block: starts a capture that was asked for, ends one
+        that was stopped. Returns how many frames of each channel the block may add.
+    */
+    int beginBlock (double sampleRate, int fftSize, int numBins, int hopSize) noexcept;
+
+    /** Adds one frame's power: `spectrum` holds numBins interleaved (re, im) pairs, whose squared
+        magnitude times powerScale is the power.
+    */
+    void addFrame (const float* spectrum, float powerScale) noexcept;
+
+    /** Called by the audio side after each block that captured, with the frames each channel made. */
+    void endBlock (int framesPerChannel) noexcept;
+
+    /** Ends a running capture with what it has: the frame is about to change. */
+    void interrupt() noexcept;
+
+private:
+    enum Stage : int { idle, requested, capturing, ended };
+
+    std::atomic<int> stage { idle };
+    std::atomic<double> requestedSeconds { 0.0 };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<float> secondsLeft { 0.0f };
+
+    // Written by the audio side while capturing, read by `take` once ended.
+    std::vector<double> powerSum;
+    double capturedRate = 0.0;
+    int capturedFftSize = 0;
+    int capturedBins = 0;
+    int hopSize = 1;
+    std::int64_t framesLeft = 0;    // per channel; negative: until stopped
+    std::int64_t frames = 0;        // all channels
+
+    void end() noexcept;
+};
