@@ -1,6 +1,7 @@
 #include "processor/StateLimits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace StateLimits
@@ -132,7 +133,9 @@ bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept
 
 bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 {
-    // JUCE's binary wrapper: a magic number and a length field before the text.
+    // JUCE's binary wrapper: a magic number and the text's length before the text. JUCE parses
+    // as much of the text as both the length field and the blob allow, so that is what is
+    // checked: a length that cuts the text inside a character leaves a truncated one at its end.
     constexpr size_t headerBytes = 8;
 
     if (data == nullptr || sizeInBytes <= 0 || static_cast<size_t> (sizeInBytes) > largestBlobBytes)
@@ -143,8 +146,15 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     if (size <= headerBytes)
         return false;
 
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto declaredLength = static_cast<std::uint32_t> (bytes[4]) | static_cast<std::uint32_t> (bytes[5]) << 8
+                              | static_cast<std::uint32_t> (bytes[6]) << 16 | static_cast<std::uint32_t> (bytes[7]) << 24;
+
+    if (declaredLength == 0 || declaredLength > static_cast<std::uint32_t> (std::numeric_limits<int>::max()))
+        return false;
+
     const auto* text = static_cast<const char*> (data) + headerBytes;
-    const auto textBytes = size - headerBytes;
+    const auto textBytes = std::min (size - headerBytes, static_cast<size_t> (declaredLength));
 
     return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
         && hasInstructionOnlyAtStart (text, textBytes) && nestingDepth (text, textBytes) <= deepestNesting;

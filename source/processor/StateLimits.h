@@ -42,6 +42,7 @@ namespace StateLimits
     */
     bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept;
 
-    /** Whether a state blob is small, shallow and well-formed enough to be parsed at all. */
+    /** Whether a state blob is small, shallow and well-formed enough to be parsed at all: the
+        checks above, on the part of its text that JUCE would parse. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
 }

@@ -453,6 +453,14 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "a raw carriage return", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\r\"/>")) },
         { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b" "20\"/>")) },
         { "an instruction followed by text", blobFromText (stateTextAround ("<?x?> text<PARAM id=\"ratio\" value=\"20\"/>")) },
+        { "a length field that cuts the text inside a character",
+          [] { const auto text = stateTextAround (juce::String::fromUTF8 ("<PARAM id=\"ratio\" value=\"20\"/><NOTE text=\"降\"/>"));
+               auto blob = blobFromText (text);
+               // Everything before the character is ASCII: one byte into its three.
+               const auto cut = static_cast<juce::uint32> (text.indexOf (juce::String::fromUTF8 ("降")) + 1);
+               for (size_t i = 0; i < 4; ++i)
+                   blob[4 + i] = static_cast<char> (cut >> (8 * i));
+               return blob; }() },
         { "a zero inside the text", [] { auto blob = blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\"/>"));
                                          blob.append ("x", 2);   // a zero, then more text and the final zero
                                          const auto length = static_cast<juce::uint32> (blob.getSize() - 9);
