@@ -83,7 +83,7 @@ set_target_properties (TarveloJuce PROPERTIES
 # all; it gets them from TarveloJuce instead. Each format's wrapper target compiles
 # only its own client unit.
 set_property (TARGET juce_audio_plugin_client PROPERTY INTERFACE_LINK_LIBRARIES TarveloJuce)
-foreach (format IN ITEMS VST3 Standalone)
+foreach (format IN ITEMS VST3 LV2 Standalone)
     get_target_property (clientSources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
     list (FILTER clientSources INCLUDE REGEX "juce_audio_plugin_client_${format}\\.cpp$")
     set_property (TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES "${clientSources}")
