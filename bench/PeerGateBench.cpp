@@ -1,3 +1,5 @@
+#include "UridMap.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lilv/lilv.h>
@@ -7,7 +9,6 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/resize-port/resize-port.h>
-#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Cost of LSP Gate, a free gate plug-in, hosted through lilv on the same input and
@@ -74,52 +74,6 @@ namespace
         state.counters["realtime_factor"] = Counter (static_cast<double> (samplesPerChannel) / sampleRate,
                                                      Counter::kIsIterationInvariantRate);
     }
-
-    // Plug-ins keep the numbers they are handed and may unmap them later, so every
-    // URI lives as long as the map, at an address that never moves.
-    class UridMap
-    {
-    public:
-        UridMap()
-        {
-            mapData.handle = this;
-            mapData.map = [] (LV2_URID_Map_Handle handle, const char* uri)
-            {
-                return static_cast<UridMap*> (handle)->map (uri);
-            };
-
-            unmapData.handle = this;
-            unmapData.unmap = [] (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-            {
-                return static_cast<UridMap*> (handle)->unmap (urid);
-            };
-        }
-
-        UridMap (const UridMap&) = delete;
-        UridMap& operator= (const UridMap&) = delete;
-
-        LV2_URID map (const char* uri)
-        {
-            const auto [entry, added] = ids.emplace (uri, (LV2_URID) (uris.size() + 1));
-
-            if (added)
-                uris.push_back (entry->first);
-
-            return entry->second;
-        }
-
-        const char* unmap (LV2_URID urid) const
-        {
-            return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-        }
-
-        LV2_URID_Map mapData {};
-        LV2_URID_Unmap unmapData {};
-
-    private:
-        std::unordered_map<std::string, LV2_URID> ids;
-        std::deque<std::string> uris;
-    };
 
     // Google Benchmark calls each benchmark several times while it sizes the run,
     // so the installed bundles are read once for all of them; the world is freed

@@ -1,7 +1,7 @@
 # JUCE comes as module sources and CMake scripts unpacked by tools/setup into a
 # cache outside the work tree. Only the module support and utility scripts are
 # used: the packaged config would import prebuilt helper binaries, which are
-# never run here; JUCEUtils builds the VST3 manifest helper from source instead.
+# never run here; JUCEUtils builds the VST3 and LV2 manifest helpers from source instead.
 # The same places tools/setup uses: TARVELO_JUCE_DIR, else juce-8.0.6 in TARVELO_CACHE,
 # else in ~/.cache/tarvelo.
 set (tarveloCache "$ENV{HOME}/.cache/tarvelo")
@@ -83,7 +83,7 @@ set_target_properties (TarveloJuce PROPERTIES
 # all; it gets them from TarveloJuce instead. Each format's wrapper target compiles
 # only its own client unit.
 set_property (TARGET juce_audio_plugin_client PROPERTY INTERFACE_LINK_LIBRARIES TarveloJuce)
-foreach (format IN ITEMS VST3 Standalone)
+foreach (format IN ITEMS VST3 LV2 Standalone)
     get_target_property (clientSources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
     list (FILTER clientSources INCLUDE REGEX "juce_audio_plugin_client_${format}\\.cpp$")
     set_property (TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES "${clientSources}")

@@ -1,6 +1,6 @@
 # The plug-in. Its shared-code target "Tarvelo" holds every source of the
-# product and links the project's one build of JUCE; the VST3 bundle and the
-# standalone app wrap it, and the unit tests link the very same target, so what
+# product and links the project's one build of JUCE; the VST3 and LV2 bundles and
+# the standalone app wrap it, and the unit tests link the very same target, so what
 # is tested is exactly what ships.
 juce_add_plugin (Tarvelo
     PRODUCT_NAME "Tarvelo"
@@ -10,7 +10,7 @@ juce_add_plugin (Tarvelo
     PLUGIN_MANUFACTURER_CODE Manu
     PLUGIN_CODE Qlr4
     VERSION 1.0.0
-    FORMATS VST3 Standalone
+    FORMATS VST3 LV2 Standalone
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -18,6 +18,8 @@ juce_add_plugin (Tarvelo
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Fx
     VST3_AUTO_MANIFEST TRUE
+    # Hosts keep this URI in their sessions: it must never change.
+    LV2URI "urn:brindlemoor:tarvelo"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 file (GLOB_RECURSE TARVELO_SOURCES CONFIGURE_DEPENDS
@@ -56,10 +58,16 @@ target_link_libraries (Tarvelo
     PRIVATE
         "${TARVELO_FFTWF_LIBRARY}")
 
+# Debian's JUCE gives the LV2 client a default URI ahead of the header JUCE writes
+# with the plug-in's own, so the client unit is handed the URI directly.
+get_target_property (TARVELO_LV2_URI Tarvelo JUCE_LV2URI)
+target_compile_definitions (Tarvelo_LV2 PRIVATE "JucePlugin_LV2URI=\"${TARVELO_LV2_URI}\"")
+
 # clang keeps the sanitizer runtimes in the executable that loads the bundle, so a
 # sanitized bundle links with those references left for the loader to resolve.
 if (TARVELO_SANITIZE)
     target_link_options (Tarvelo_VST3 PRIVATE -Wl,-z,undefs)
+    target_link_options (Tarvelo_LV2 PRIVATE -Wl,-z,undefs)
 endif()
 
 # Lets a test or benchmark executable use the plug-in's code directly, with the
@@ -70,3 +78,4 @@ function (tarvelo_use_plugin_code target)
 endfunction()
 
 set (TARVELO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Tarvelo_artefacts/${CMAKE_BUILD_TYPE}/VST3/Tarvelo.vst3")
+set (TARVELO_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Tarvelo_artefacts/${CMAKE_BUILD_TYPE}/LV2/Tarvelo.lv2")

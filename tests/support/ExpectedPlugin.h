@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+
 /** What the plug-in must show a host, written out independently of its code. */
 namespace ExpectedPlugin
 {
@@ -27,6 +29,30 @@ namespace ExpectedPlugin
         names.add ("Denoise Range");
         return names;
     }
+
+    struct Range
+    {
+        float minimum, maximum, defaultValue;
+    };
+
+    /** Each parameter's plain range and default, by ID (the switch runs from 0 to 1). */
+    inline std::map<juce::String, Range> parameterRanges()
+    {
+        std::map<juce::String, Range> ranges { { "denoiseEnabled", { 0.0f, 1.0f, 1.0f } },
+                                               { "threshold", { -80.0f, 0.0f, -40.0f } },
+                                               { "ratio", { 1.0f, 100.0f, 10.0f } },
+                                               { "attack", { 0.1f, 100.0f, 3.0f } },
+                                               { "release", { 10.0f, 2000.0f, 150.0f } },
+                                               { "denoiseRange", { 0.0f, 80.0f, 12.0f } } };
+
+        for (int n = 1; n <= 16; ++n)
+            ranges["denoiseNode" + juce::String (n) + "Db"] = { -80.0f, 0.0f, -60.0f };
+
+        return ranges;
+    }
+
+    /** The LV2 plug-in's URI, which hosts keep in their sessions. */
+    inline const char* lv2Uri() { return "urn:brindlemoor:tarvelo"; }
 
     struct LayoutCase
     {
