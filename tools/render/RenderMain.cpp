@@ -3,8 +3,10 @@
 // is compensated, as a host does when it bounces a track.
 #include "AudioFileInput.h"
 #include "FileReplacement.h"
+#include "LearnedCurve.h"
 #include "PluginHost.h"
 #include "RenderOptions.h"
+#include "dsp/SpectralDenoiser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -39,6 +41,93 @@ int fail (const juce::String& message)
 {
     std::fprintf (stderr, "tarvelo-render: %s\n", message.toRawUTF8());
     return 1;
+}
+
+/** The noise the options name: a file of its own, or a stretch of the input. */
+bool readNoise (const RenderOptions& options, const juce::AudioBuffer<float>& input, double inputRate,
+                juce::AudioBuffer<float>& noise, double& noiseRate, juce::String& error)
+{
+    if (options.learnFrom.has_value())
+    {
+        const auto inputSeconds = input.getNumSamples() / inputRate;
+
+        if (options.learnFrom->getEnd() > inputSeconds)
+        {
+            error = "--learn-from reaches past the end of the input (" + juce::String (inputSeconds, 3) + " s)";
+            return false;
+        }
+
+        const auto start = juce::roundToInt (options.learnFrom->getStart() * inputRate);
+        const auto end = juce::roundToInt (options.learnFrom->getEnd() * inputRate);
+        noise.setSize (input.getNumChannels(), end - start);
+
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            noise.copyFrom (c, 0, input, c, start, end - start);
+
+        noiseRate = inputRate;
+        return true;
+    }
+
+    auto file = AudioFileInput::open (options.learnNoise, error);
+
+    if (file == nullptr)
+    {
+        error = "the noise to learn from: " + error;
+        return false;
+    }
+
+    if (file->getNumChannels() > 2)
+    {
+        error = "the noise to learn from has " + juce::String (file->getNumChannels()) + " channels (mono or stereo, please)";
+        return false;
+    }
+
+    noiseRate = file->getSampleRate();
+
+    if (file->getLengthInSamples() > std::numeric_limits<int>::max() / 2)
+    {
+        error = "the noise to learn from is too long";
+        return false;
+    }
+
+    if (! file->readAll (noise, error))
+    {
+        error = "the noise to learn from: " + error;
+        return false;
+    }
+
+    return true;
+}
+
+/** Learns the curve from the noise the options name, prints it and adds its nodes to the
+    parameters to set. */
+bool learnCurve (const RenderOptions& options, const juce::AudioBuffer<float>& input, double inputRate,
+                 juce::StringPairArray& parameters, juce::String& error)
+{
+    juce::AudioBuffer<float> noise;
+    double noiseRate = 0.0;
+
+    if (! readNoise (options, input, inputRate, noise, noiseRate, error))
+        return false;
+
+    const auto levels = LearnedCurve::learn (noise, noiseRate, options.learnMarginDb);
+
+    if (! levels.has_value())
+    {
+        error = "the noise to learn from is too short to measure";
+        return false;
+    }
+
+    std::printf ("learned curve (%.1f dB above the noise):\n", static_cast<double> (options.learnMarginDb));
+
+    for (size_t n = 0; n < levels->size(); ++n)
+    {
+        std::printf ("  node %2d %8.1f Hz %7.1f dB\n", static_cast<int> (n + 1),
+                     static_cast<double> (nodeFrequencies[n]), static_cast<double> ((*levels)[n]));
+        parameters.set ("denoiseNode" + juce::String (n + 1) + "Db", juce::String ((*levels)[n], 1));
+    }
+
+    return true;
 }
 
 /** The audio as the bytes of a WAV file, made in memory so that they can be written in one
@@ -90,7 +179,12 @@ int render (const RenderOptions& options)
         return fail ("the plug-in refuses a layout of " + juce::String (numChannels)
                      + " channels (it takes mono or stereo)");
 
-    if (! PluginHost::setPlainValues (*plugin, options.parameters, error))
+    auto parameters = options.parameters;
+
+    if (options.learns() && ! learnCurve (options, original, sampleRate, parameters, error))
+        return fail (error);
+
+    if (! PluginHost::setPlainValues (*plugin, parameters, error))
         return fail (error);
 
     const auto latency = plugin->getLatencySamples();

@@ -1,0 +1,30 @@
+# Renders NOISE (sox's uniform white noise of amplitude 0.0087 at 48 kHz) through TOOL, learning
+# the curve from the whole file with a 6 dB margin, and checks the 16 nodes it prints.
+#
+# Uniform noise of amplitude a has a variance of a^2 / 3. Under the periodic Hann window of
+# N = 128 samples (the frame at 48 kHz), sum(w^2) = 3N/8, and the spectrum is scaled by 4 / N in
+# magnitude, so every bin's mean power is a^2 / 3 * 3N/8 * 16 / N^2 = 2.523e-5 * 48 / 1024
+# = 1.1827e-6, a level of -59.27 dB; with the margin, -53.27 dB.
+# Three seconds of frames pin each node within about 0.2 dB.
+set (lowestDb -53.77)
+set (highestDb -52.77)
+
+execute_process (COMMAND "${TOOL}" --in "${NOISE}" --out "${OUTPUT}" --learn-noise "${NOISE}" --learn-margin 6
+                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+
+if (NOT result EQUAL 0)
+    message (FATAL_ERROR "the render failed: ${err}")
+endif()
+
+string (REGEX MATCHALL "node +[0-9]+ +[0-9.]+ Hz +-?[0-9.]+ dB" lines "${out}")
+list (LENGTH lines count)
+if (NOT count EQUAL 16)
+    message (FATAL_ERROR "expected a line for each of the 16 nodes, got:\n${out}")
+endif()
+
+foreach (line IN LISTS lines)
+    string (REGEX REPLACE ".* (-?[0-9.]+) dB$" "\\1" level "${line}")
+    if (level LESS lowestDb OR level GREATER highestDb)
+        message (FATAL_ERROR "expected every node between ${lowestDb} and ${highestDb} dB: ${line}")
+    endif()
+endforeach()
