@@ -1,7 +1,8 @@
 // Every thread a host runs, at once: the audio thread processing (and now and then
 // re-preparing at another rate and layout, as a host does between blocks), a thread
-// automating every parameter, and the editor open with its timer on this thread and
-// its renderer's GL thread. Its real verdict comes from the ThreadSanitizer build,
+// automating every parameter, the editor open with its timer on this thread and its
+// renderer's GL thread, and learning the curve started, stopped and taken in on this
+// thread again and again. Its real verdict comes from the ThreadSanitizer build,
 // which reports any value two of these threads share without an atomic or a lock.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ constexpr int blockSize = 512;
 constexpr int blocksPerRate = 150;
 constexpr int editorStartTimeoutMs = 20000;
 constexpr int runTimeoutMs = 300000;
+constexpr double learnSeconds = 0.05;
 
 struct Setting
 {
@@ -99,13 +101,26 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
         audioDone = true;
     });
 
-    const auto finished = GLTestHarness::waitFor ([&audioDone] { return audioDone.load(); }, runTimeoutMs);
+    // Learning is driven from the message thread while it waits; the learner's own timer takes
+    // each capture in, and a new one can only start once the last was taken.
+    auto& learner = processor.getNoiseLearner();
+    auto learningStarts = 0;
+    const auto finished = GLTestHarness::waitFor ([&]
+    {
+        if (learner.start (learnSeconds))
+            ++learningStarts;
+        else if (learningStarts % 3 == 0)
+            learner.stop();
+
+        return audioDone.load();
+    }, runTimeoutMs);
     audio.join();
     automation.join();
     ASSERT_TRUE (finished);
 
     EXPECT_FALSE (nonFinite.load());
     EXPECT_GT (automationRounds.load(), 0);
+    EXPECT_GT (learningStarts, 1) << "no capture ended and was taken in while audio ran";
     EXPECT_GT (editor->getFramesRendered(), framesBefore) << "the editor did not draw while audio ran";
 
     // The last prepare was at 48 kHz: the editor's next tick shows its 65 bins, 375 Hz apart.
