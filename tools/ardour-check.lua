@@ -141,8 +141,15 @@ local function checkInsert(track, route, spec, pluginId)
     local typeOk = (spec.format == "LV2" and insert:type() == ARDOUR.PluginType.LV2)
         or (spec.format == "VST3" and insert:type() == ARDOUR.PluginType.VST3)
     record(track, "loaded", plugin:name() .. " " .. plugin:unique_id(), typeOk and plugin:name() == "Tarvelo" and plugin:unique_id() == pluginId)
-    record(track, "channels", string.format("%d in, %d out", proc:input_streams():n_audio(), proc:output_streams():n_audio()),
-        proc:input_streams():n_audio() == spec.inputs and proc:output_streams():n_audio() == 2)
+    -- The plug-in has two inputs on either track: a mono track must feed its one
+    -- channel to both, a stereo track each channel to its own input.
+    local audio = ARDOUR.DataType("audio")
+    local map = insert:input_map(0)
+    local fed = string.format("%d,%d", map:get(audio, 0), map:get(audio, 1))
+    local wanted = spec.inputs == 1 and "0,0" or "0,1"
+    record(track, "channels", string.format("%d in (inputs fed by %s), %d out", proc:input_streams():n_audio(), fed,
+        proc:output_streams():n_audio()),
+        proc:input_streams():n_audio() == spec.inputs and proc:output_streams():n_audio() == 2 and fed == wanted)
     record(track, "latency", proc:signal_latency(), proc:signal_latency() == expectedLatency)
     record(track, "track latency", route:signal_latency(), route:signal_latency() == expectedLatency)
     -- The disk reader plays this track early by the plug-in's latency, which lines
