@@ -130,7 +130,7 @@ local function diskReaderOffset(route)
 end
 
 -- What Ardour reports of the inserted plug-in and how the session compensates it.
-local function checkInsert(track, route, spec, pluginId)
+local function checkInsert(track, route, layout, pluginId)
     local proc = route:nth_plugin(0)
     if proc:isnil() then
         record(track, "loaded", "no plug-in on the track", false)
@@ -138,25 +138,25 @@ local function checkInsert(track, route, spec, pluginId)
     end
     local insert = proc:to_insert()
     local plugin = insert:plugin(0)
-    local typeOk = (spec.format == "LV2" and insert:type() == ARDOUR.PluginType.LV2)
-        or (spec.format == "VST3" and insert:type() == ARDOUR.PluginType.VST3)
+    local typeOk = (layout.format == "LV2" and insert:type() == ARDOUR.PluginType.LV2)
+        or (layout.format == "VST3" and insert:type() == ARDOUR.PluginType.VST3)
     record(track, "loaded", plugin:name() .. " " .. plugin:unique_id(), typeOk and plugin:name() == "Tarvelo" and plugin:unique_id() == pluginId)
     -- The plug-in has two inputs on either track: a mono track must feed its one
     -- channel to both, a stereo track each channel to its own input.
     local audio = ARDOUR.DataType("audio")
     local map = insert:input_map(0)
     local fed = string.format("%d,%d", map:get(audio, 0), map:get(audio, 1))
-    local wanted = spec.inputs == 1 and "0,0" or "0,1"
+    local wanted = layout.inputs == 1 and "0,0" or "0,1"
     record(track, "channels", string.format("%d in (inputs fed by %s), %d out", proc:input_streams():n_audio(), fed,
         proc:output_streams():n_audio()),
-        proc:input_streams():n_audio() == spec.inputs and proc:output_streams():n_audio() == 2 and fed == wanted)
+        proc:input_streams():n_audio() == layout.inputs and proc:output_streams():n_audio() == 2 and fed == wanted)
     record(track, "latency", proc:signal_latency(), proc:signal_latency() == expectedLatency)
     record(track, "track latency", route:signal_latency(), route:signal_latency() == expectedLatency)
     -- The disk reader plays this track early by the plug-in's latency, which lines
     -- it up with a track that has no plug-in.
     local offset = diskReaderOffset(route)
     record(track, "compensation", offset, offset == expectedLatency)
-    local count = countParameters(proc, spec.format)
+    local count = countParameters(proc, layout.format)
     record(track, "parameters", count, count == expectedParameters)
     return proc
 end
@@ -182,24 +182,24 @@ if phase == "create" then
     assert(create_session(sessionDir, sessionName, rate), "Ardour could not create a session in " .. sessionDir)
     local order = ARDOUR.PresentationInfo.max_order
     Session:new_audio_track(1, 2, nil, 1, "no plug-in", order, ARDOUR.TrackMode.Normal, true)
-    for _, spec in ipairs(tracks) do
-        local route = Session:new_audio_track(spec.inputs, 2, nil, 1, spec.name, order, ARDOUR.TrackMode.Normal, true):front()
-        local pluginType = spec.format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
-        local proc = ARDOUR.LuaAPI.new_plugin(Session, pluginIds[spec.format], pluginType, "")
+    for _, layout in ipairs(tracks) do
+        local route = Session:new_audio_track(layout.inputs, 2, nil, 1, layout.name, order, ARDOUR.TrackMode.Normal, true):front()
+        local pluginType = layout.format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+        local proc = ARDOUR.LuaAPI.new_plugin(Session, pluginIds[layout.format], pluginType, "")
         if proc:isnil() then
-            record(spec.name, "loaded", "Ardour could not instantiate " .. pluginIds[spec.format], false)
+            record(layout.name, "loaded", "Ardour could not instantiate " .. pluginIds[layout.format], false)
         else
             local added = route:add_processor_by_index(proc, 0, nil, true)
-            if added ~= 0 then record(spec.name, "loaded", "add_processor refused it", false) end
+            if added ~= 0 then record(layout.name, "loaded", "add_processor refused it", false) end
         end
     end
     sleep(1) -- the latency is settled in the process thread
     checkPlainTrack()
-    for _, spec in ipairs(tracks) do
-        local proc = checkInsert(spec.name, Session:route_by_name(spec.name), spec, pluginIds[spec.format])
+    for _, layout in ipairs(tracks) do
+        local proc = checkInsert(layout.name, Session:route_by_name(layout.name), layout, pluginIds[layout.format])
         if proc then
-            if spec.format == "LV2" then checkRanges(spec.name, proc) end
-            for _, parameter in ipairs(saved) do setParameter(spec.name, proc, spec.format, parameter) end
+            if layout.format == "LV2" then checkRanges(layout.name, proc) end
+            for _, parameter in ipairs(saved) do setParameter(layout.name, proc, layout.format, parameter) end
         end
     end
     sleep(1) -- LV2 parameter changes reach the plug-in in the next process cycles
@@ -209,25 +209,25 @@ elseif phase == "reload" then
     assert(load_session(sessionDir, sessionName), "Ardour could not load the saved session")
     sleep(1)
     checkPlainTrack()
-    for _, spec in ipairs(tracks) do
-        local route = Session:route_by_name(spec.name)
+    for _, layout in ipairs(tracks) do
+        local route = Session:route_by_name(layout.name)
         if route:isnil() then
-            record(spec.name, "reloaded", "track missing", false)
+            record(layout.name, "reloaded", "track missing", false)
         else
-            local proc = checkInsert(spec.name, route, spec, pluginIds[spec.format])
+            local proc = checkInsert(layout.name, route, layout, pluginIds[layout.format])
             if proc then
                 -- Ardour reads VST3 values back from the plug-in; it keeps no copy
                 -- of an LV2 property's value and JUCE sends none unasked, so LV2
                 -- values are checked in the saved state only.
-                if spec.format == "VST3" then
+                if layout.format == "VST3" then
                     for _, parameter in ipairs(saved) do
                         local control = controlNamed(proc, parameter.vst3)
                         local plain = control and parameter.lower + control:get_value() * (parameter.upper - parameter.lower)
-                        record(spec.name, "value " .. parameter.id, plain and string.format("%g", plain) or "missing",
+                        record(layout.name, "value " .. parameter.id, plain and string.format("%g", plain) or "missing",
                             plain ~= nil and near(plain, parameter.value))
                     end
                 end
-                setParameter(spec.name, proc, spec.format, changedAfterReload)
+                setParameter(layout.name, proc, layout.format, changedAfterReload)
             end
         end
     end
