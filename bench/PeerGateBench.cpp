@@ -1,13 +1,11 @@
+#include "HostFeatures.h"
 #include "UridMap.h"
 
 #include <benchmark/benchmark.h>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
 #include <lv2/resize-port/resize-port.h>
 
 #include <algorithm>
@@ -162,7 +160,8 @@ namespace
             if (plugin == nullptr)
                 return std::string (uri) + " is not installed (tools/bench installs lsp-plugins-lv2)";
 
-            makeFeatures();
+            chunkType = urids.map (LV2_ATOM__Chunk);
+            sequenceType = urids.map (LV2_ATOM__Sequence);
 
             if (auto missing = missingFeature(); ! missing.empty())
                 return "the peer requires " + missing + ", which this host does not provide";
@@ -170,7 +169,7 @@ namespace
             if (auto error = makePortBuffers (w); ! error.empty())
                 return error;
 
-            instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
+            instance = lilv_plugin_instantiate (plugin, sampleRate, hostFeatures.get());
 
             if (instance == nullptr)
                 return std::string ("instantiating ") + uri + " failed";
@@ -201,38 +200,6 @@ namespace
         }
 
     private:
-        void makeFeatures()
-        {
-            chunkType = urids.map (LV2_ATOM__Chunk);
-            sequenceType = urids.map (LV2_ATOM__Sequence);
-
-            const auto intType = urids.map (LV2_ATOM__Int);
-            const auto floatType = urids.map (LV2_ATOM__Float);
-            sequenceSize = (int32_t) atomCapacityBytes;
-
-            // Every block is blockSize long, so it is the shortest, the longest and the usual one.
-            options = {
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &blockSize },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &blockSize },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), intType, &blockSize },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), intType, &sequenceSize },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), floatType, &sampleRate },
-                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-            };
-
-            featureList = {
-                { LV2_URID__map, &urids.mapData },
-                { LV2_URID__unmap, &urids.unmapData },
-                { LV2_OPTIONS__options, options.data() },
-                { LV2_BUF_SIZE__boundedBlockLength, nullptr },
-            };
-
-            for (auto& feature : featureList)
-                features.push_back (&feature);
-
-            features.push_back (nullptr);
-        }
-
         // Running a plug-in without a feature it requires is undefined, so a newer
         // peer that asks for more is refused rather than measured.
         std::string missingFeature() const
@@ -243,10 +210,7 @@ namespace
             LILV_FOREACH (nodes, i, required)
             {
                 const std::string uri = lilv_node_as_uri (lilv_nodes_get (required, i));
-                const auto provided = std::any_of (featureList.begin(), featureList.end(),
-                                                   [&uri] (const LV2_Feature& f) { return uri == f.URI; });
-
-                if (! provided && missing.empty())
+                if (! hostFeatures.provides (uri.c_str()) && missing.empty())
                     missing = uri;
             }
 
@@ -344,13 +308,11 @@ namespace
         int numChannels;
         int32_t blockSize;
         float sampleRate;
-        int32_t sequenceSize = 0;
 
         UridMap urids;
+        // Every block is blockSize long, so it is the shortest, the longest and the usual one.
+        HostFeatures hostFeatures { urids, blockSize, blockSize, blockSize, (int32_t) atomCapacityBytes, sampleRate };
         LV2_URID chunkType = 0, sequenceType = 0;
-        std::vector<LV2_Options_Option> options;
-        std::vector<LV2_Feature> featureList;
-        std::vector<const LV2_Feature*> features;
 
         const LilvPlugin* plugin = nullptr;
         LilvInstance* instance = nullptr;

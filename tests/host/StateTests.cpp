@@ -7,18 +7,6 @@
 
 namespace
 {
-/** Plain values, one per parameter, all away from the defaults. */
-std::map<juce::String, float> changedValues()
-{
-    std::map<juce::String, float> values { { "denoiseEnabled", 0.0f }, { "threshold", -12.3f }, { "ratio", 45.6f },
-                                           { "attack", 0.37f }, { "release", 1234.0f }, { "denoiseRange", 71.9f } };
-
-    for (int n = 1; n <= 16; ++n)
-        values["denoiseNode" + juce::String (n) + "Db"] = -1.5f * static_cast<float> (n) - 0.1f;
-
-    return values;
-}
-
 std::vector<float> normalisedValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
@@ -42,7 +30,7 @@ void settle (juce::AudioPluginInstance& plugin)
 
 void setChangedValues (juce::AudioPluginInstance& plugin)
 {
-    for (const auto& [id, value] : changedValues())
+    for (const auto& [id, value] : ExpectedPlugin::changedValues())
         PluginHost::setPlainValue (*PluginHost::findParameter (plugin, id), value);
 
     settle (plugin);
@@ -94,7 +82,7 @@ TEST_F (State, AllTwentyTwoChangedValuesComeBackExactly)
 
     EXPECT_EQ (normalisedValues (*fresh), changed);
 
-    for (const auto& [id, value] : changedValues())
+    for (const auto& [id, value] : ExpectedPlugin::changedValues())
     {
         auto* parameter = PluginHost::findParameter (*fresh, id);
 

@@ -2,18 +2,6 @@
 
 namespace
 {
-/** Plain values, one per parameter, all away from the defaults and on each one's grid. */
-std::map<juce::String, float> changedValues()
-{
-    std::map<juce::String, float> values { { "denoiseEnabled", 0.0f }, { "threshold", -12.3f }, { "ratio", 45.6f },
-                                           { "attack", 0.37f }, { "release", 1234.0f }, { "denoiseRange", 71.9f } };
-
-    for (int n = 1; n <= 16; ++n)
-        values["denoiseNode" + juce::String (n) + "Db"] = -1.5f * static_cast<float> (n) - 0.1f;
-
-    return values;
-}
-
 std::map<juce::String, float> defaultValues()
 {
     std::map<juce::String, float> values;
@@ -80,11 +68,11 @@ void expectReported (const Lv2Instance& instance, const std::map<juce::String, f
 
 TEST (Lv2State, TheStoredStateHoldsEveryParameterTheHostSet)
 {
-    auto instance = instanceWith (changedValues());
+    auto instance = instanceWith (ExpectedPlugin::changedValues());
     const auto stored = storedValues (*instance);
     EXPECT_EQ (stored.size(), 22u);
 
-    for (const auto& [id, value] : changedValues())
+    for (const auto& [id, value] : ExpectedPlugin::changedValues())
     {
         ASSERT_EQ (stored.count (id), 1u) << id;
         EXPECT_NEAR (stored.at (id), value, 1.0e-4) << id;
@@ -97,8 +85,8 @@ TEST (Lv2State, ASessionsStateRestoresEveryParameterIntoAnotherInstance)
 {
     struct Case { const char* name; std::map<juce::String, float> saved, before; };
 
-    for (const auto& c : { Case { "changed values into a fresh instance", changedValues(), {} },
-                           Case { "defaults over changed values", {}, changedValues() } })
+    for (const auto& c : { Case { "changed values into a fresh instance", ExpectedPlugin::changedValues(), {} },
+                           Case { "defaults over changed values", {}, ExpectedPlugin::changedValues() } })
     {
         SCOPED_TRACE (c.name);
         auto original = instanceWith (c.saved);

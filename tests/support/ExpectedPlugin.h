@@ -19,6 +19,19 @@ namespace ExpectedPlugin
         return ids;
     }
 
+    /** Plain values, one per parameter, all away from the defaults and on each one's grid:
+        a state that restores them all restores every parameter. */
+    inline std::map<juce::String, float> changedValues()
+    {
+        std::map<juce::String, float> values { { "denoiseEnabled", 0.0f }, { "threshold", -12.3f }, { "ratio", 45.6f },
+                                               { "attack", 0.37f }, { "release", 1234.0f }, { "denoiseRange", 71.9f } };
+
+        for (int n = 1; n <= 16; ++n)
+            values["denoiseNode" + juce::String (n) + "Db"] = -1.5f * static_cast<float> (n) - 0.1f;
+
+        return values;
+    }
+
     inline juce::StringArray parameterNames()
     {
         juce::StringArray names { "Denoise Enabled", "Threshold", "Ratio", "Attack", "Release" };

@@ -1,13 +1,11 @@
 #include "Lv2Instance.h"
 #include "Lv2WorldImpl.h"
+#include "HostFeatures.h"
 #include "UridMap.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/resize-port/resize-port.h>
 #include <lv2/state/state.h>
@@ -48,7 +46,7 @@ struct Lv2Instance::Impl
         : world (worldIn.getImpl()),
           plugin (world.findPlugin (uri)),
           maxBlockSize (maxBlockSizeIn),
-          sampleRate (static_cast<float> (sampleRateIn))
+          hostFeatures (urids, 1, maxBlockSize, 0, static_cast<int32_t> (atomCapacityBytes), static_cast<float> (sampleRateIn))
     {
         if (plugin == nullptr)
         {
@@ -56,9 +54,8 @@ struct Lv2Instance::Impl
             return;
         }
 
-        makeFeatures();
         makePorts();
-        instance = lilv_plugin_instantiate (plugin, sampleRateIn, features.data());
+        instance = lilv_plugin_instantiate (plugin, sampleRateIn, hostFeatures.get());
 
         if (instance == nullptr)
         {
@@ -83,33 +80,6 @@ struct Lv2Instance::Impl
 
     Impl (const Impl&) = delete;
     Impl& operator= (const Impl&) = delete;
-
-    void makeFeatures()
-    {
-        const auto intType = urids.map (LV2_ATOM__Int);
-        const auto floatType = urids.map (LV2_ATOM__Float);
-        sequenceSize = static_cast<int32_t> (atomCapacityBytes);
-
-        options = {
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlockSize },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlockSize },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), intType, &sequenceSize },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), floatType, &sampleRate },
-            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-        };
-
-        featureList = {
-            { LV2_URID__map, &urids.mapData },
-            { LV2_URID__unmap, &urids.unmapData },
-            { LV2_OPTIONS__options, options.data() },
-            { LV2_BUF_SIZE__boundedBlockLength, nullptr },
-        };
-
-        for (auto& feature : featureList)
-            features.push_back (&feature);
-
-        features.push_back (nullptr);
-    }
 
     void makePorts()
     {
@@ -254,13 +224,9 @@ struct Lv2Instance::Impl
     LilvInstance* instance = nullptr;
     std::string error;
 
-    int32_t minBlockSize = 1, maxBlockSize, sequenceSize = 0;
-    float sampleRate;
-
+    int32_t maxBlockSize;
     UridMap urids;
-    std::vector<LV2_Options_Option> options;
-    std::vector<LV2_Feature> featureList;
-    std::vector<const LV2_Feature*> features;
+    HostFeatures hostFeatures;
 
     std::vector<PortKind> portKinds;
     std::vector<size_t> audioPortIndex;
@@ -347,7 +313,7 @@ std::string Lv2Instance::saveState()
 
     auto* state = lilv_state_new_from_instance (impl->plugin, impl->instance, &impl->urids.mapData,
                                                 nullptr, nullptr, nullptr, nullptr, getValue, impl.get(),
-                                                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->features.data());
+                                                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->hostFeatures.get());
 
     if (state == nullptr)
         return {};
@@ -377,7 +343,7 @@ bool Lv2Instance::restoreState (const std::string& turtle)
             std::memcpy (&self.controls[it->second], value, sizeof (float));
     };
 
-    lilv_state_restore (state, impl->instance, setValue, impl.get(), 0, impl->features.data());
+    lilv_state_restore (state, impl->instance, setValue, impl.get(), 0, impl->hostFeatures.get());
     lilv_state_free (state);
     return true;
 }
@@ -407,6 +373,6 @@ std::map<std::string, std::string> Lv2Instance::getStoredProperties()
     };
 
     interface->save (lilv_instance_get_handle (impl->instance), storeFunction, &store,
-                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->features.data());
+                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->hostFeatures.get());
     return stored;
 }
