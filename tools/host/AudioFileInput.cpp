@@ -124,15 +124,17 @@ juce::String AudioFileInput::findShortfall (juce::int64 framesRead) const
     const auto promised = ContainerLength::promisedFrames (file, handle->info.format)
                               .value_or (handle->info.frames == SF_COUNT_MAX ? -1 : handle->info.frames);
     const auto held = " (it holds " + juce::String (framesRead) + ")";
+    const auto isOgg = (handle->info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
 
     if (sf_error (handle->file) != SF_ERR_NO_ERROR)
         return path + " cannot be read to its end: " + juce::String (sf_strerror (handle->file))
                + " after " + juce::String (framesRead) + " samples";
 
     if (promised >= 0 && framesRead < promised)
-        return path + " ends before the " + juce::String (promised) + " samples its header promises" + held;
+        return path + " ends before the " + juce::String (promised) + " samples its "
+               + (isOgg ? "last page" : "header") + " promises" + held;
 
-    if ((handle->info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && ! ContainerLength::oggStreamIsClosed (file))
+    if (isOgg && ! ContainerLength::oggStreamIsClosed (file))
         return path + " ends without its end-of-stream mark: it was cut short" + held;
 
     return {};

@@ -75,6 +75,50 @@ namespace
             return frames == 0 || frames == streamedSize ? noCount : static_cast<juce::int64> (frames);
         });
     }
+
+    /** The header of the file's last Ogg page, or empty if it has none. */
+    std::optional<juce::MemoryBlock> lastOggPageHeader (const juce::File& file)
+    {
+        // A page is at most 27 + 255 header bytes and 255 * 255 data bytes long, so the start
+        // of the last one lies within this many bytes of the end.
+        constexpr juce::int64 longestPage = 27 + 255 + 255 * 255;
+        constexpr int headerLength = 27;
+
+        juce::FileInputStream stream (file);
+
+        if (! stream.openedOk())
+            return {};
+
+        stream.setPosition (juce::jmax (juce::int64 { 0 }, stream.getTotalLength() - longestPage));
+        juce::MemoryBlock tail;
+        stream.readIntoMemoryBlock (tail);
+
+        const auto* bytes = static_cast<const char*> (tail.getData());
+
+        for (auto i = static_cast<int> (tail.getSize()) - headerLength; i >= 0; --i)
+            if (std::memcmp (bytes + i, "OggS", 4) == 0 && bytes[i + 4] == 0)
+                return juce::MemoryBlock (bytes + i, headerLength);
+
+        return {};
+    }
+
+    bool isEndOfStream (const juce::MemoryBlock& pageHeader)
+    {
+        constexpr int flagsOffset = 5;
+        constexpr char endOfStream = 0x04;
+        return (pageHeader[flagsOffset] & endOfStream) != 0;
+    }
+
+    std::optional<juce::int64> promisedVorbisFrames (const juce::File& file)
+    {
+        constexpr int granuleOffset = 6;
+        const auto header = lastOggPageHeader (file);
+
+        if (! header.has_value() || ! isEndOfStream (*header))
+            return {};
+
+        return static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (header->begin() + granuleOffset));
+    }
 }
 
 namespace ContainerLength
@@ -99,6 +143,8 @@ std::optional<juce::int64> promisedFrames (const juce::File& file, int format)
         frames = promisedWavFrames (stream, container == "RIFX");
     else if (major == SF_FORMAT_AIFF && container == "FORM")
         frames = promisedAiffFrames (stream);
+    else if (major == SF_FORMAT_OGG && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS)
+        frames = promisedVorbisFrames (file);
 
     if (frames == noCount)
         return {};
@@ -108,29 +154,7 @@ std::optional<juce::int64> promisedFrames (const juce::File& file, int format)
 
 bool oggStreamIsClosed (const juce::File& file)
 {
-    // A page is at most 27 + 255 header bytes and 255 * 255 data bytes long, so the start of
-    // the last one lies within this many bytes of the end.
-    constexpr juce::int64 longestPage = 27 + 255 + 255 * 255;
-    constexpr int headerLength = 27;
-    constexpr int flagsOffset = 5;
-    constexpr char endOfStream = 0x04;
-
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
-    const auto tailStart = juce::jmax (juce::int64 { 0 }, stream.getTotalLength() - longestPage);
-    stream.setPosition (tailStart);
-    juce::MemoryBlock tail;
-    stream.readIntoMemoryBlock (tail);
-
-    const auto* bytes = static_cast<const char*> (tail.getData());
-
-    for (auto i = static_cast<int> (tail.getSize()) - headerLength; i >= 0; --i)
-        if (std::memcmp (bytes + i, "OggS", 4) == 0 && bytes[i + 4] == 0)
-            return (bytes[i + flagsOffset] & endOfStream) != 0;
-
-    return false;
+    const auto header = lastOggPageHeader (file);
+    return header.has_value() && isEndOfStream (*header);
 }
 }

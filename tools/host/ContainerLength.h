@@ -6,13 +6,16 @@
 
 /** What a file's own container says about its length, read here because libsndfile does
     not pass it on: it shortens a WAV or AIFF file's length to the bytes present without
-    saying so, and reads an Ogg file cut at a page boundary as if it were whole.
+    saying so, reads an Ogg file cut at a page boundary as if it were whole, and stops at a
+    damaged Ogg page as if the stream ended there.
 */
 namespace ContainerLength
 {
-    /** The frames the header of a WAV (data chunk) or AIFF (COMM chunk) file promises.
-        Empty for other formats, and where the header gives no count to hold the file to:
-        0 or 0xFFFFFFFF, the sizes a writer leaves when it streams and never comes back.
+    /** The frames the header of a WAV (data chunk) or AIFF (COMM chunk) file promises, or
+        the last page of an Ogg Vorbis file (its granule position, the count of frames up to
+        its end). Empty for other formats, and where the header gives no count to hold the
+        file to: 0 or 0xFFFFFFFF, the sizes a writer leaves when it streams and never comes
+        back, or an Ogg file whose last page is not the end of its stream.
         @param format  the file's libsndfile format
     */
     std::optional<juce::int64> promisedFrames (const juce::File& file, int format);
