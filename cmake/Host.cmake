@@ -5,6 +5,8 @@
 add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.h"
+    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.h"
     "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.h"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.cpp"
@@ -17,9 +19,15 @@ add_library (TarveloHost STATIC
 # JUCE's X11 internals, which the editor window includes, must come before anything else of JUCE's.
 set_source_files_properties ("${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION TRUE)
 
+# Audio files are read (and the renderer's written) through libsndfile, which knows the
+# formats recordings are kept in; JUCE's own readers cover WAV and AIFF only.
+find_package (PkgConfig REQUIRED)
+pkg_check_modules (SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+
 target_link_libraries (TarveloHost
     PUBLIC
         TarveloJuce
+        PkgConfig::SNDFILE
         juce::juce_recommended_warning_flags)
 
 target_include_directories (TarveloHost PUBLIC

@@ -1,30 +1,14 @@
 #include "AudioFileInput.h"
+#include "ContainerLength.h"
 
-/** Passes reads through and notes any that returns fewer bytes than asked for. */
-class AudioFileInput::WatchedStream final : public juce::InputStream
+#include <sndfile.h>
+
+struct AudioFileInput::Handle
 {
-public:
-    explicit WatchedStream (std::unique_ptr<juce::InputStream> sourceToUse) : source (std::move (sourceToUse)) {}
+    SNDFILE* file = nullptr;
+    SF_INFO info {};
 
-    int read (void* destination, int maxBytesToRead) override
-    {
-        const auto bytesRead = source->read (destination, maxBytesToRead);
-        cameShort = cameShort || bytesRead < maxBytesToRead;
-        return bytesRead;
-    }
-
-    juce::int64 getTotalLength() override        { return source->getTotalLength(); }
-    bool isExhausted() override                   { return source->isExhausted(); }
-    juce::int64 getPosition() override            { return source->getPosition(); }
-    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
-
-    /** Parsing the header may read short legitimately; only the audio's reads count. */
-    void startWatching() noexcept                 { cameShort = false; }
-    bool anyReadCameShort() const noexcept        { return cameShort; }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    bool cameShort = false;
+    ~Handle()    { sf_close (file); }
 };
 
 std::unique_ptr<AudioFileInput> AudioFileInput::open (const juce::File& file, juce::String& error)
@@ -35,28 +19,16 @@ std::unique_ptr<AudioFileInput> AudioFileInput::open (const juce::File& file, ju
         return nullptr;
     }
 
-    auto fileStream = file.createInputStream();
+    auto handle = std::make_unique<Handle>();
+    handle->file = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &handle->info);
 
-    if (fileStream == nullptr)
+    if (handle->file == nullptr)
     {
-        error = "cannot open " + file.getFullPathName();
+        error = "cannot read audio from " + file.getFullPathName() + " (" + juce::String (sf_strerror (nullptr)) + ")";
         return nullptr;
     }
 
-    auto watched = std::make_unique<WatchedStream> (std::move (fileStream));
-    auto& stream = *watched;
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (watched)));
-
-    if (reader == nullptr)
-    {
-        error = "cannot read audio from " + file.getFullPathName();
-        return nullptr;
-    }
-
-    const auto rate = reader->sampleRate;
+    const auto rate = static_cast<double> (handle->info.samplerate);
 
     if (! (rate >= lowestSampleRate && rate <= highestSampleRate))
     {
@@ -65,39 +37,105 @@ std::unique_ptr<AudioFileInput> AudioFileInput::open (const juce::File& file, ju
         return nullptr;
     }
 
-    stream.startWatching();
-    return std::unique_ptr<AudioFileInput> (new AudioFileInput (file, stream, std::move (reader)));
+    if (handle->info.channels < 1)
+    {
+        error = "cannot read audio from " + file.getFullPathName() + " (it has no channels)";
+        return nullptr;
+    }
+
+    return std::unique_ptr<AudioFileInput> (new AudioFileInput (file, std::move (handle)));
 }
 
-AudioFileInput::AudioFileInput (const juce::File& fileRead, WatchedStream& streamRead,
-                                std::unique_ptr<juce::AudioFormatReader> readerToUse)
-    : file (fileRead), stream (streamRead), reader (std::move (readerToUse))
+AudioFileInput::AudioFileInput (const juce::File& fileRead, std::unique_ptr<Handle> handleToUse)
+    : file (fileRead), handle (std::move (handleToUse))
 {
 }
 
 AudioFileInput::~AudioFileInput() = default;
 
-int AudioFileInput::getNumChannels() const noexcept              { return static_cast<int> (reader->numChannels); }
-double AudioFileInput::getSampleRate() const noexcept            { return reader->sampleRate; }
-juce::int64 AudioFileInput::getLengthInSamples() const noexcept  { return reader->lengthInSamples; }
-int AudioFileInput::getBitsPerSample() const noexcept            { return static_cast<int> (reader->bitsPerSample); }
+int AudioFileInput::getNumChannels() const noexcept    { return handle->info.channels; }
+double AudioFileInput::getSampleRate() const noexcept  { return static_cast<double> (handle->info.samplerate); }
+int AudioFileInput::getFormat() const noexcept         { return handle->info.format; }
 
-bool AudioFileInput::readAll (juce::AudioBuffer<float>& destination, juce::String& error)
+bool AudioFileInput::readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere)
 {
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
+    constexpr int chunkFrames = 1 << 15;
+    constexpr auto longest = static_cast<juce::int64> (std::numeric_limits<int>::max() / 2);
+
+    const auto numChannels = getNumChannels();
+    const auto known = handle->info.frames != SF_COUNT_MAX;
+
+    // A length libsndfile cannot know (an Ogg file without its last page) grows as it reads.
+    if (known && handle->info.frames > longest)
     {
         error = file.getFullPathName() + " is too long";
         return false;
     }
 
-    const auto length = static_cast<int> (reader->lengthInSamples);
-    destination.setSize (getNumChannels(), length);
+    destination.setSize (numChannels, known ? static_cast<int> (handle->info.frames) : chunkFrames);
+    std::vector<float> interleaved (static_cast<size_t> (chunkFrames * numChannels));
+    juce::int64 framesRead = 0;
 
-    if (! reader->read (&destination, 0, length, 0, true, true) || stream.anyReadCameShort())
+    for (;;)
     {
-        error = file.getFullPathName() + " ends before the " + juce::String (length) + " samples its header promises";
+        const auto got = sf_readf_float (handle->file, interleaved.data(), chunkFrames);
+
+        if (got <= 0)
+            break;
+
+        if (framesRead + got > longest)
+        {
+            error = file.getFullPathName() + " is too long";
+            return false;
+        }
+
+        const auto start = static_cast<int> (framesRead);
+        const auto length = static_cast<int> (got);
+
+        if (start + length > destination.getNumSamples())
+            destination.setSize (numChannels, juce::jmax (start + length, 2 * destination.getNumSamples()), true);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* samples = destination.getWritePointer (c, start);
+
+            for (int i = 0; i < length; ++i)
+                samples[i] = interleaved[static_cast<size_t> (i * numChannels + c)];
+        }
+
+        framesRead += got;
+    }
+
+    destination.setSize (numChannels, static_cast<int> (framesRead), true);
+    shortfall = findShortfall (framesRead);
+
+    if (shortfall.isNotEmpty() && ! keepWhatIsThere)
+    {
+        error = shortfall;
         return false;
     }
 
     return true;
+}
+
+juce::String AudioFileInput::findShortfall (juce::int64 framesRead) const
+{
+    const auto path = file.getFullPathName();
+    const auto promised = ContainerLength::promisedFrames (file, handle->info.format)
+                              .value_or (handle->info.frames == SF_COUNT_MAX ? -1 : handle->info.frames);
+    const auto held = " (it holds " + juce::String (framesRead) + ")";
+    const auto isOgg = (handle->info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
+
+    if (sf_error (handle->file) != SF_ERR_NO_ERROR)
+        return path + " cannot be read to its end: " + juce::String (sf_strerror (handle->file))
+               + " after " + juce::String (framesRead) + " samples";
+
+    if (promised >= 0 && framesRead < promised)
+        return path + " ends before the " + juce::String (promised) + " samples its "
+               + (isOgg ? "last page" : "header") + " promises" + held;
+
+    if (isOgg && ! ContainerLength::oggStreamIsClosed (file))
+        return path + " ends without its end-of-stream mark: it was cut short" + held;
+
+    return {};
 }

@@ -1,11 +1,17 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-/** An audio file opened for the command-line tools, refused rather than half read.
+#include <optional>
 
-    JUCE's WAV reader fills whatever a truncated file lacks with silence and still reports
-    success, so every read here also checks that the file held all the bytes asked of it.
+/** An audio file opened for the command-line tools through libsndfile (WAV, AIFF, FLAC,
+    Ogg Vorbis, MP3 and the other formats it reads), refused rather than half read.
+
+    libsndfile hands over whatever a damaged file holds and calls it the whole: it shortens
+    a cut WAV or AIFF file's length to the bytes present, reads a cut Ogg file to its last
+    page, and stops a FLAC or MP3 file where its decoder gives up. So a read here is held to
+    the length the file's header promises, to the decoder's error state and, for Ogg, to the
+    stream's end-of-stream mark.
 */
 class AudioFileInput
 {
@@ -15,29 +21,40 @@ public:
     static constexpr double lowestSampleRate = 8000.0;
     static constexpr double highestSampleRate = 384000.0;
 
-    /** Null, with a one-line reason in error, if the file is missing, is no audio file JUCE
-        reads, or has a sample rate outside the accepted range. */
+    /** Null, with a one-line reason in error, if the file is missing, is no audio file
+        libsndfile reads, or has a sample rate outside the accepted range. */
     static std::unique_ptr<AudioFileInput> open (const juce::File& file, juce::String& error);
 
     ~AudioFileInput();
 
     int getNumChannels() const noexcept;
     double getSampleRate() const noexcept;
-    juce::int64 getLengthInSamples() const noexcept;
-    int getBitsPerSample() const noexcept;
+
+    /** The file's libsndfile format: its container and sample encoding. */
+    int getFormat() const noexcept;
 
     /** Reads the whole file into a buffer of its channels, or fails with a one-line reason
-        in error if the file ends before the length its header gives. */
-    bool readAll (juce::AudioBuffer<float>& destination, juce::String& error);
+        in error if it holds fewer samples than its header promises or cannot be read to its
+        end. With keepWhatIsThere such a file is read as far as it goes instead: the buffer
+        holds that much and getShortfall says what was missing.
+    */
+    bool readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere = false);
+
+    /** After a read that kept a damaged file's audio, the reason it is short; else empty. */
+    const juce::String& getShortfall() const noexcept    { return shortfall; }
 
 private:
-    class WatchedStream;
+    struct Handle;
 
-    AudioFileInput (const juce::File&, WatchedStream&, std::unique_ptr<juce::AudioFormatReader>);
+    AudioFileInput (const juce::File&, std::unique_ptr<Handle>);
+
+    /** Why the read that stopped after framesRead frames did not get the whole file, or
+        empty if it did. */
+    juce::String findShortfall (juce::int64 framesRead) const;
 
     juce::File file;
-    WatchedStream& stream;
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<Handle> handle;
+    juce::String shortfall;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileInput)
 };

@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include <sys/stat.h>
+
 bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& error)
 {
     juce::TemporaryFile temporary (target);
@@ -40,4 +42,15 @@ bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, 
     }
 
     return true;
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+
+    struct stat first {}, second {};
+
+    return stat (a.getFullPathName().toRawUTF8(), &first) == 0 && stat (b.getFullPathName().toRawUTF8(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -9,3 +9,7 @@
     is removed, target stays as it was and error gives a one-line reason.
 */
 bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& error);
+
+/** True if the two name one file: the same path, or, where both exist, the same file on
+    disk reached through a link or another spelling of its path. */
+bool isSameFile (const juce::File& a, const juce::File& b);

@@ -1,4 +1,6 @@
 #include "RenderOptions.h"
+#include "AudioFileOutput.h"
+#include "FileReplacement.h"
 
 namespace
 {
@@ -13,12 +15,16 @@ namespace
 
 juce::String RenderOptions::usage()
 {
-    return "usage: tarvelo-render --in input.wav --out output.wav [--param id=value ...] [--block samples] [--plugin Tarvelo.vst3]"
-           " [--learn-noise noise.wav | --learn-from START-END] [--learn-margin dB]";
+    return "usage: tarvelo-render (--in input.wav --out output.wav | --out-dir DIR [--format flac] FILE...)"
+           " [--param id=value ...] [--block samples] [--plugin Tarvelo.vst3]"
+           " [--learn-noise noise.wav | --learn-from START-END] [--learn-margin dB] [--allow-short]";
 }
 
 bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 {
+    juce::StringArray positional;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& flag = args[i];
@@ -31,8 +37,14 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
         if (! flag.startsWith ("--"))
         {
-            error = "unexpected argument '" + flag + "'";
-            return false;
+            positional.add (flag);
+            continue;
+        }
+
+        if (flag == "--allow-short")
+        {
+            allowShort = true;
+            continue;
         }
 
         if (i + 1 >= args.size())
@@ -42,12 +54,23 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
 
         const auto value = args[++i];
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
 
         if (flag == "--in")
             input = cwd.getChildFile (value);
         else if (flag == "--out")
             output = cwd.getChildFile (value);
+        else if (flag == "--out-dir")
+            outputFolder = cwd.getChildFile (value);
+        else if (flag == "--format")
+        {
+            if (! AudioFileOutput::containerFor (value).has_value())
+            {
+                error = "--format takes one of " + AudioFileOutput::writableExtensions() + ", not '" + value + "'";
+                return false;
+            }
+
+            outputExtension = value.trimCharactersAtStart (".").toLowerCase();
+        }
         else if (flag == "--plugin")
             plugin = cwd.getChildFile (value);
         else if (flag == "--block")
@@ -119,13 +142,45 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
     if (error.isNotEmpty())
         return false;
 
-    if (input == juce::File())
-        error = "no input file given (--in)";
-    else if (learnNoise != juce::File() && learnFrom.has_value())
+    if (learnNoise != juce::File() && learnFrom.has_value())
+    {
         error = "--learn-noise and --learn-from are two ways to give the noise: give one";
+        return false;
+    }
+
+    for (const auto& name : positional)
+        inputs.add (cwd.getChildFile (name));
+
+    return checkForm (positional, error);
+}
+
+bool RenderOptions::checkForm (const juce::StringArray& positional, juce::String& error)
+{
+    if (isBatch())
+    {
+        if (input != juce::File() || output != juce::File())
+            error = "--in and --out name one file; a batch (--out-dir) takes its files as arguments";
+        else if (inputs.isEmpty())
+            error = "no input files given for --out-dir";
+        else if (outputFolder.existsAsFile())
+            error = "--out-dir names a file, not a folder: " + outputFolder.getFullPathName();
+
+        return error.isEmpty();
+    }
+
+    // An extension the renderer cannot write is refused before the input is even opened.
+    if (! positional.isEmpty())
+        error = "unexpected argument '" + positional[0] + "'";
+    else if (outputExtension.isNotEmpty())
+        error = "--format chooses the format of a batch (--out-dir); a single output takes it from its name";
+    else if (input == juce::File())
+        error = "no input file given (--in)";
     else if (output == juce::File())
         error = "no output file given (--out)";
-    else if (input == output)
+    else if (! AudioFileOutput::containerFor (output.getFileExtension()).has_value())
+        error = "cannot write '" + output.getFileExtension() + "' files: the output name must end in "
+                + AudioFileOutput::writableExtensions();
+    else if (isSameFile (input, output))
         error = "the output file must differ from the input file";
 
     return error.isEmpty();

@@ -4,12 +4,25 @@
 
 #include <optional>
 
-/** The command line of tarvelo-render, checked before any audio is touched. */
+/** The command line of tarvelo-render, checked before any audio is touched.
+
+    Two forms: one file (--in and --out), or a batch (--out-dir and the input files), in
+    which each file is written into the folder under its own name.
+*/
 struct RenderOptions
 {
     juce::File input, output, plugin;
     int blockSize = 512;
     juce::StringPairArray parameters;   // parameter ID -> plain value as typed
+
+    /** The batch: its files, the folder they are written to and, if given, the extension of
+        the format to write them in (else each keeps its own). */
+    juce::Array<juce::File> inputs;
+    juce::File outputFolder;
+    juce::String outputExtension;
+
+    /** Render a file that holds less than its header promises as far as it goes. */
+    bool allowShort = false;
 
     /** Where the noise to learn the threshold curve from is: a file of its own, or a stretch
         of the input (start and end in seconds); neither means no learning. */
@@ -18,9 +31,13 @@ struct RenderOptions
     float learnMarginDb = 12.0f;
 
     bool learns() const noexcept    { return learnNoise != juce::File() || learnFrom.has_value(); }
+    bool isBatch() const noexcept   { return outputFolder != juce::File(); }
 
     /** Parses the arguments; on a problem returns false with a one-line reason in error. */
     bool parse (const juce::StringArray& args, juce::String& error);
 
     static juce::String usage();
+
+private:
+    bool checkForm (const juce::StringArray& positional, juce::String& error);
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "AudioMeasures.h"
+#include "LearnedCurve.h"
+#include "RenderOptions.h"
+
+/** What rendering one file found, for the summary the caller prints. */
+struct RenderReport
+{
+    int numChannels = 0;
+    double sampleRate = 0.0;
+    int numSamples = 0;
+    int latency = 0;
+    AudioMeasures::Levels before {}, after {};
+    double floorBeforeDb = 0.0, floorAfterDb = 0.0;
+
+    /** The curve learned from the noise, if the options ask for learning. */
+    std::optional<LearnedCurve::NodeLevels> learned;
+
+    /** Why the input was short, if --allow-short kept a damaged file's audio; else empty. */
+    juce::String shortfall;
+};
+
+/** Renders input through the plug-in (a fresh instance of it, set up as the options say)
+    and writes the result, aligned with the input, to output in the given libsndfile
+    container with the input's rate, channels and, where the container has one, encoding.
+
+    On failure returns false with a one-line reason in error; output is then as it was.
+    @param onProgress  called now and then with the fraction of the audio rendered, may be empty
+*/
+bool renderFile (const RenderOptions& options, const juce::File& input, const juce::File& output, int container,
+                 RenderReport& report, juce::String& error, const std::function<void (double)>& onProgress);
