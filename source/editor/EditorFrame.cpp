@@ -35,6 +35,11 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && dragNode == other.dragNode
         && switchHover == other.switchHover
         && switchPressed == other.switchPressed
+        && menuOpen == other.menuOpen
+        && menuTopLeft == other.menuTopLeft
+        && menuHoverItem == other.menuHoverItem
+        && learning == other.learning
+        && learningTenthsLeft == other.learningTenthsLeft
         && sameLevel (levelDb, other.levelDb)
         && sameLevel (reductionDb, other.reductionDb)
         && sameLevels (inputHistoryDb, other.inputHistoryDb, historyLength)

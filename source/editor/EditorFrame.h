@@ -44,6 +44,17 @@ struct EditorFrame
     bool switchHover = false;
     bool switchPressed = false;
 
+    /** The spectrum display's menu: whether it is open, the top-left corner of its box and
+        the item under the pointer (-1 for none). */
+    bool menuOpen = false;
+    juce::Point<float> menuTopLeft;
+    int menuHoverItem = -1;
+
+    /** A noise capture in progress, and its time left in whole tenths of a second, which is
+        as finely as the display counts down (negative while it runs until stopped). */
+    bool learning = false;
+    int learningTenthsLeft = 0;
+
     float thresholdDb() const noexcept  { return knobRealValues[thresholdKnob]; }
     float ratio() const noexcept        { return knobRealValues[ratioKnob]; }
 

@@ -159,7 +159,9 @@ void QuellorAudioProcessorEditor::toggleDenoise()
 
 void QuellorAudioProcessorEditor::updateCursor()
 {
-    if (dragNode.load (relaxed) >= 0 || hoverNode.load (relaxed) >= 0)
+    if (menuOpen)
+        setMouseCursor (menuHoverItem >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    else if (dragNode.load (relaxed) >= 0 || hoverNode.load (relaxed) >= 0)
         setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     else if (hoverKnob.load (relaxed) < 0 && ! switchHover.load (relaxed))
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -174,6 +176,12 @@ void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
     const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto p = toCanvas (event.position);
 
+    if (menuOpen)
+    {
+        hoverMenu (p);
+        return;
+    }
+
     hoverKnob.store (knobAt (p), relaxed);
     switchHover.store (inside (EditorLayout::denoiseSwitch, p), relaxed);
     hoverNode.store (isDenoiseEnabled() && inside (EditorLayout::curvePlot, p) ? nodeAt (p) : -1, relaxed);
@@ -186,6 +194,7 @@ void QuellorAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
     hoverKnob.store (-1, relaxed);
     hoverNode.store (-1, relaxed);
     switchHover.store (false, relaxed);
+    closeMenu();
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
@@ -193,6 +202,18 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const juce::ScopeGuard showChange { [this] { publishFrame(); } };
     const auto p = toCanvas (event.position);
+
+    if (menuOpen)
+    {
+        pressOnOpenMenu (event, p);
+        return;
+    }
+
+    if (asksForMenu (event, p))
+    {
+        openMenu (p);
+        return;
+    }
 
     if (inside (EditorLayout::denoiseSwitch, p))
     {

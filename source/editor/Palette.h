@@ -27,6 +27,7 @@ namespace Palette
     inline const juce::Colour badgeTop   { 0xfffdfcfa };
     inline const juce::Colour badgeInk   { 0xff5f5a4e };
     inline const juce::Colour switchOnTop { 0xff4f8ff7 };
+    inline const juce::Colour popupFace  { 0xff1b222c };
 
     inline const juce::Colour white { juce::Colours::white };
     inline const juce::Colour black { 0xff000000 };

@@ -5,12 +5,15 @@
 #include "editor/EditorLayout.h"
 #include "editor/GateDisplay.h"
 #include "editor/SpectrumDisplay.h"
+#include "editor/SpectrumMenu.h"
 
 #include "shaders/ShapeFragment.glsl.h"
 #include "shaders/ShapeVertex.glsl.h"
 #include "shaders/TextFragment.glsl.h"
 #include "shaders/TextVertex.glsl.h"
 #include "renderer/Utf8Text.h"
+
+#include <cmath>
 
 namespace
 {
@@ -22,6 +25,19 @@ namespace
     constexpr float countedGainDb = -0.05f;
     constexpr float reductionLowHz = 100.0f;
     constexpr float reductionHighHz = 10000.0f;
+
+    // A capture's time left counts down in tenths, rounded up so that it never reads 0.0 s
+    // while it runs; the slack keeps a float such as 2.4 from reading 2.5.
+    constexpr float tenthsPerSecond = 10.0f;
+    constexpr float tenthsRoundingSlack = 0.001f;
+
+    int tenthsLeftOf (float secondsLeft)
+    {
+        if (secondsLeft < 0.0f)
+            return -1;
+
+        return static_cast<int> (std::ceil (secondsLeft * tenthsPerSecond - tenthsRoundingSlack));
+    }
 
     /** Every fixed text a painter draws, so that the glyph atlas holds each of their characters. */
     juce::StringArray glyphTexts()
@@ -37,6 +53,11 @@ namespace
         for (const auto* text : { "实时频谱", "降噪阈值(可拖拽)", "衰减量", "降噪后输出", "降噪已关闭",
                                   "打开右上角开关后生效", "延迟 " })
             texts.add (utf8 (text));
+
+        texts.add (SpectrumDisplay::learningText (-1));
+
+        for (int item = 0; item < SpectrumMenu::numItems; ++item)
+            texts.add (SpectrumMenu::label (item));
 
         return texts;
     }
@@ -58,6 +79,7 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
 QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const GLUi::ProgramSources& programSources)
     : AudioProcessorEditor (p),
       processorRef (p),
+      noiseLearner (p.getNoiseLearner()),
       ui (programSources)
 {
     fill (inputHistoryDb, idleLevelDb);
@@ -218,6 +240,12 @@ void QuellorAudioProcessorEditor::publishFrame()
     frame.dragNode = dragNode.load (relaxed);
     frame.switchHover = switchHover.load (relaxed);
     frame.switchPressed = switchPressed.load (relaxed);
+    frame.menuOpen = menuOpen;
+    frame.menuTopLeft = menuTopLeft;
+    frame.menuHoverItem = menuHoverItem;
+
+    frame.learning = noiseLearner.isLearning();
+    frame.learningTenthsLeft = frame.learning ? tenthsLeftOf (noiseLearner.getSecondsLeft()) : 0;
 
     if (shownFrame != nullptr && frame.looksLike (*shownFrame))
         return;
@@ -252,4 +280,5 @@ void QuellorAudioProcessorEditor::renderEditor (GLUi& g)
 
     Controls::paintDenoiseSwitch (g, frame);
     GateDisplay::paintReductionMeter (g, frame);
+    SpectrumMenu::paint (g, frame);
 }

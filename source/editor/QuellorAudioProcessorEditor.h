@@ -84,6 +84,9 @@ public:
     int getHoverKnob() const noexcept               { return hoverKnob.load (std::memory_order_relaxed); }
     int getHoverNode() const noexcept               { return hoverNode.load (std::memory_order_relaxed); }
 
+    /** The picture last handed to the renderer (message thread). */
+    const EditorFrame& getShownFrame() const noexcept   { return *shownFrame; }
+
     /** How many frames the renderer has completed since the editor opened. */
     int getFramesRendered() const noexcept          { return ui.getFramesCompleted(); }
 
@@ -108,12 +111,25 @@ private:
     void toggleDenoise();
     void updateCursor();
 
+    // The spectrum display's menu (message thread).
+    static bool asksForMenu (const juce::MouseEvent& event, juce::Point<float> p);
+    void openMenu (juce::Point<float> at);
+    void closeMenu();
+    void hoverMenu (juce::Point<float> p);
+    void pressOnOpenMenu (const juce::MouseEvent& event, juce::Point<float> p);
+    void chooseMenuItem (int item);
+
     void refreshSpectrum();
     bool renderingFailed() const;
 
     // Read-only: the editor edits parameters through their change gestures and reads the
     // rest of the processor through its published view, never its audio-thread state.
     const QuellorAudioProcessor& processorRef;
+
+    // Learning is commanded from the menu as parameters are edited from the pointer; the
+    // editor reads back only whether a capture runs and how long it has left.
+    NoiseLearner& noiseLearner;
+
     GLUi ui;
     juce::RangedAudioParameter* gestureParam = nullptr;
 
@@ -136,6 +152,11 @@ private:
     std::atomic<int> dragNode { -1 };
     std::atomic<bool> switchHover { false };
     std::atomic<bool> switchPressed { false };
+
+    // Only the pointer handlers and publishFrame touch these, all on the message thread.
+    bool menuOpen = false;
+    juce::Point<float> menuTopLeft;
+    int menuHoverItem = -1;
 
     // The header badges' rate and latency, copied by the timer for the GL thread.
     std::atomic<float> displaySampleRate { 0.0f };

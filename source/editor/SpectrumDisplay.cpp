@@ -62,7 +62,6 @@ namespace
     constexpr float tooltipShadowAlpha = 0.5f;
     constexpr float tooltipShadowBlur = 5.0f;
     constexpr juce::Point<float> tooltipShadowOffset { 0.0f, 2.0f };
-    const juce::Colour tooltipFace { 0xff1b222c };
     constexpr float tooltipFaceAlpha = 0.96f;
     constexpr float tooltipRimAlpha = 0.85f;
 
@@ -91,6 +90,15 @@ namespace
     constexpr float offHintSize = 10.0f;
     constexpr float offHintAlpha = 0.75f;
     constexpr float sheenAlpha = 0.045f;
+
+    // The learning notice sits at the legend's height, in the row's free left end.
+    constexpr float learningNoticeInset = 8.0f;
+    constexpr float learningNoticeHeight = 20.0f;
+    constexpr float learningTextSize = 10.0f;
+    constexpr float learningTextLeft = 20.0f;
+    constexpr float learningTextRight = 8.0f;
+    constexpr float learningDotInset = 10.0f;
+    constexpr float learningDotRadius = 3.0f;
 
     float clamp01 (float v)
     {
@@ -197,6 +205,16 @@ namespace SpectrumDisplay
         const auto x = leftmost > centred ? leftmost : juce::jmin (spectrumPanel.getRight() - width - tooltipMargin, centred);
         const auto y = juce::jmax (ny - tooltipLift, spectrumPanel.getY() + tooltipMargin);
         return { x, y, width, tooltipHeight };
+    }
+
+    juce::String learningText (int tenthsLeft)
+    {
+        const auto text = utf8 ("学习噪声中 Learning noise…");
+
+        if (tenthsLeft < 0)
+            return text;
+
+        return text + " " + juce::String (static_cast<double> (tenthsLeft) / 10.0, 1) + " s";
     }
 
     float legendStart (const std::vector<float>& labelWidths)
@@ -331,7 +349,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
         const auto box = tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
 
         g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
-        g.fillRoundedRect (box, tooltipCorner, tooltipFace.withAlpha (tooltipFaceAlpha));
+        g.fillRoundedRect (box, tooltipCorner, Palette::popupFace.withAlpha (tooltipFaceAlpha));
         g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
         g.drawText (text, box, juce::Justification::centred, tooltipTextSize, Palette::mist, false);
     }
@@ -384,6 +402,21 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
         g.drawText (utf8 ("打开右上角开关后生效"),
                     { spectrumPanel.getX(), spectrumPanel.getY() + h * offHintTopFraction, spectrumPanel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
                     juce::Justification::centred, offHintSize, Palette::axisGrey.withAlpha (offHintAlpha), false);
+    }
+
+    // Over the off notice too: learning needs no denoising, and the capture must show whatever the switch says.
+    if (frame.learning)
+    {
+        const auto text = learningText (frame.learningTenthsLeft);
+        const auto width = learningTextLeft + g.getTextWidth (text, learningTextSize, false) + learningTextRight;
+        const juce::Rectangle<float> box { spectrumPanel.getX() + learningNoticeInset, spectrumPanel.getY() + legendRow - learningNoticeHeight / 2.0f,
+                                           width, learningNoticeHeight };
+
+        g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
+        g.fillRoundedRect (box, tooltipCorner, Palette::popupFace.withAlpha (tooltipFaceAlpha));
+        g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+        g.fillCircle ({ box.getX() + learningDotInset, box.getCentreY() }, learningDotRadius, Palette::amber);
+        g.drawText (text, box.withTrimmedLeft (learningTextLeft), juce::Justification::centredLeft, learningTextSize, Palette::mist, false);
     }
 
     EditorDrawing::drawDisplaySheen (g, spectrumPanel, sheenAlpha);

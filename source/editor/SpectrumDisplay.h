@@ -35,12 +35,17 @@ namespace SpectrumDisplay
     /** The tooltip box for a text of the given measured width above the node at (nx, ny), kept inside the panel. */
     juce::Rectangle<float> tooltipBox (float nx, float ny, float textWidth);
 
+    /** What the display says while the curve is being learned: "学习噪声中 Learning noise… 2.4 s",
+        or no count for a capture that runs until stopped (tenthsLeft negative). */
+    juce::String learningText (int tenthsLeft);
+
     /** The x at which the first legend swatch starts, for entries whose labels measure these widths. */
     float legendStart (const std::vector<float>& labelWidths);
 
     /** The display's panel, grid and axis labels. */
     void paintBackdrop (GLUi& g);
 
-    /** The spectrum, the curve with its nodes and tooltip, the legend, the off overlay and the glare. */
+    /** The spectrum, the curve with its nodes and tooltip, the legend, the off overlay, the
+        learning notice and the glare. */
     void paint (GLUi& g, const EditorFrame& frame);
 }

@@ -1,7 +1,8 @@
 // The editor's frames as the X server shows them, in states that exercise every layer:
-// a live spectrum with denoising on and off, a node being dragged with its tooltip up, and
-// the canvas scaled on a larger surface. Each state is drawn with the static layers
-// painted every frame and with them copied from their cache; the two must match.
+// a live spectrum with denoising on and off, a node being dragged with its tooltip up, the
+// display's menu open while it learns the noise, and the canvas scaled on a larger surface.
+// Each state is drawn with the static layers painted every frame and with them copied from
+// their cache; the two must match.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "ToneOverNoise.h"
 #include "dsp/SpectralDenoiser.h"
 #include "editor/QuellorAudioProcessorEditor.h"
+#include "editor/SpectrumMenu.h"
 
 #include <cmath>
 
@@ -82,9 +84,9 @@ namespace
             p->setValueNotifyingHost (p->convertTo0to1 (realValue));
         }
 
-        juce::MouseEvent event (juce::Point<float> position) const
+        juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}) const
         {
-            return { juce::Desktop::getInstance().getMainMouseSource(), position, {},
+            return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                      juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                      juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                      juce::MouseInputSource::defaultTiltY, editor.get(), editor.get(), juce::Time::getCurrentTime(),
@@ -232,6 +234,27 @@ TEST_F (EditorPicture, ADraggedNodeWithItsTooltip)
     frozen.editor->mouseDrag (frozen.event (node.translated (0.0f, -nodeDragUp)));
     expectSamePicture (frozen, *frozen.editor, "DraggedNode");
     frozen.editor->mouseUp (frozen.event (node.translated (0.0f, -nodeDragUp)));
+}
+
+TEST_F (EditorPicture, TheSpectrumMenuOverADisplayThatIsLearning)
+{
+    FrozenEditor frozen;
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> menuAt { 260.0f, 430.0f };
+
+    frozen.editor->mouseDown (frozen.event (menuAt, right));
+    frozen.editor->mouseUp (frozen.event (menuAt, right));
+    const auto learn = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::learnWith12Db).getCentre();
+    frozen.editor->mouseDown (frozen.event (learn, left));
+    frozen.editor->mouseUp (frozen.event (learn, left));
+    ASSERT_TRUE (frozen.processor.getNoiseLearner().isLearning());
+
+    frozen.editor->mouseDown (frozen.event (menuAt, right));
+    frozen.editor->mouseUp (frozen.event (menuAt, right));
+    const auto stop = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::stopLearning).getCentre();
+    frozen.editor->mouseMove (frozen.event (stop));
+    expectSamePicture (frozen, *frozen.editor, "SpectrumMenu");
 }
 
 TEST_F (EditorPicture, TheCanvasScaledOnALargerSurface)

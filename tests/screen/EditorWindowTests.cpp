@@ -12,6 +12,7 @@ namespace
     constexpr int startTimeoutMs = 20000;
     constexpr int idleMs = 500;
     constexpr int watchMs = 1000;
+    constexpr int slowFrameMs = 2000;
     const juce::Point<float> thresholdKnobCentre { 668.0f, 158.0f };
     const juce::Colour untouched { 0xffff00ff };
     const juce::Colour noticeBackground { 0xff1b1a17 };
@@ -51,14 +52,14 @@ namespace
     }
 
     /** Runs the message loop, and with it the editor's timer, until a stretch passes without a frame. */
-    void waitUntilQuiet (const QuellorAudioProcessorEditor& editor)
+    void waitUntilQuiet (const QuellorAudioProcessorEditor& editor, int stretchMs = idleMs)
     {
         auto frames = -1;
 
         while (frames != editor.getFramesRendered())
         {
             frames = editor.getFramesRendered();
-            GLTestHarness::waitFor ([] { return false; }, idleMs);
+            GLTestHarness::waitFor ([] { return false; }, stretchMs);
         }
     }
 
@@ -166,4 +167,46 @@ TEST_F (EditorOnScreen, DrawsAFrameOnlyWhenSomethingItShowsChanges)
         EXPECT_TRUE (GLTestHarness::waitFor ([&] { return editor.getFramesRendered() > before; }, startTimeoutMs))
             << "change " << (&change - changes) << " drew no frame";
     }
+}
+
+TEST_F (EditorOnScreen, ACaptureDrawsAFrameWhenItsCountdownMovesAndNoneWhileItStandsStill)
+{
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition ({ 1279.0f, 1023.0f });
+
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+
+    // Five seconds of silence bring the meters down to their floor, where they and the spectrum
+    // stay while more silence plays, so that only the countdown can move.
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+            processor.processBlock (silence, midi);
+    };
+
+    play (500);
+
+    QuellorAudioProcessorEditor editor (processor);
+    show (editor);
+    ASSERT_TRUE (GLTestHarness::waitFor ([&editor] { return editor.getFramesRendered() >= 1; }, startTimeoutMs));
+    GLTestHarness::keepOpenGLDriverLoaded();
+
+    // The display first settles onto the silence, then shows the capture starting. A software
+    // renderer on a busy machine may take longer than the usual quiet stretch over one frame.
+    waitUntilQuiet (editor);
+    ASSERT_TRUE (processor.getNoiseLearner().start (3.0, 12.0f));
+    waitUntilQuiet (editor, slowFrameMs);
+
+    // The capture runs, but no audio plays, so its time left stands still.
+    const auto standing = editor.getFramesRendered();
+    GLTestHarness::waitFor ([] { return false; }, watchMs);
+    EXPECT_EQ (editor.getFramesRendered(), standing) << "frames were drawn while the countdown stood still";
+    ASSERT_TRUE (processor.getNoiseLearner().isLearning());
+
+    // A fifth of a second of silence takes two tenths off it.
+    play (19);
+    EXPECT_TRUE (GLTestHarness::waitFor ([&] { return editor.getFramesRendered() > standing; }, startTimeoutMs))
+        << "the countdown moved but no frame was drawn";
 }

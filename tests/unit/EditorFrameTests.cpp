@@ -28,6 +28,11 @@ TEST (EditorFrame, OnlyChangesThatShowOnScreenMakeAFrameLookDifferent)
         { "the switch being pressed", [] (EditorFrame& f) { f.switchPressed = true; }, false },
         { "the sample rate", [] (EditorFrame& f) { f.sampleRate = 44100.0f; }, false },
         { "the mean reduction", [] (EditorFrame& f) { f.reductionDb = -0.5f; }, false },
+        { "the menu opening", [] (EditorFrame& f) { f.menuOpen = true; }, false },
+        { "where the menu sits", [] (EditorFrame& f) { f.menuTopLeft.x += 1.0f; }, false },
+        { "the menu item under the pointer", [] (EditorFrame& f) { f.menuHoverItem = 2; }, false },
+        { "the capture ending", [] (EditorFrame& f) { f.learning = false; }, false },
+        { "the countdown by a tenth", [] (EditorFrame& f) { f.learningTenthsLeft -= 1; }, false },
     };
 
     EditorFrame shown;
@@ -36,6 +41,8 @@ TEST (EditorFrame, OnlyChangesThatShowOnScreenMakeAFrameLookDifferent)
     shown.spectrumDb.fill (-50.0f);
     shown.inputHistoryDb.fill (-80.0f);
     shown.outputHistoryDb.fill (-80.0f);
+    shown.learning = true;
+    shown.learningTenthsLeft = 24;
 
     for (const auto& c : cases)
     {

@@ -19,7 +19,7 @@ constexpr int blockSize = 512;
 constexpr int blocksPerRate = 150;
 constexpr int editorStartTimeoutMs = 20000;
 constexpr int runTimeoutMs = 300000;
-constexpr double learnSeconds = 0.05;
+constexpr double concurrentLearnSeconds = 0.05;
 
 struct Setting
 {
@@ -107,7 +107,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     auto learningStarts = 0;
     const auto finished = GLTestHarness::waitFor ([&]
     {
-        if (learner.start (learnSeconds))
+        if (learner.start (concurrentLearnSeconds))
             ++learningStarts;
         else if (learningStarts % 3 == 0)
             learner.stop();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editor/EditorFrame.h"
+#include "renderer/GLUi.h"
+
+/** The spectrum display's context menu: learning the threshold curve from the noise with one
+    of three margins, stopping a capture, and putting the curve back to its default. It is
+    drawn on the canvas like everything else, inside the display's panel. */
+namespace SpectrumMenu
+{
+    enum Item : int
+    {
+        learnWith6Db,
+        learnWith12Db,
+        learnWith18Db,
+        stopLearning,
+        resetCurve,
+        numItems
+    };
+
+    /** The margin above the noise that a learning item asks for, dB; 0 for the other items. */
+    float marginDb (int item);
+
+    /** Learning can start only while no capture runs, and be stopped only while one does. */
+    bool isEnabled (int item, bool learning);
+
+    /** The box of a menu opened at the pointer: its top-left corner at `at`, moved as little as
+        needed to keep the whole box inside the spectrum display's panel. */
+    juce::Rectangle<float> boxOpenedAt (juce::Point<float> at);
+
+    /** The row of `item` in a menu whose box starts at topLeft. */
+    juce::Rectangle<float> itemArea (juce::Point<float> topLeft, int item);
+
+    /** The item whose row holds p, or -1 (between rows, on the padding, outside the box). */
+    int itemAt (juce::Point<float> topLeft, juce::Point<float> p);
+
+    bool boxContains (juce::Point<float> topLeft, juce::Point<float> p);
+
+    /** The item's name, Chinese then English; learning items leave their margin to a column of its own. */
+    juce::String label (int item);
+
+    /** The open menu, over everything else; nothing while it is closed. */
+    void paint (GLUi& g, const EditorFrame& frame);
+}
