@@ -1,6 +1,7 @@
 #include "processor/StateLimits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 
@@ -131,6 +132,25 @@ bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept
     return true;
 }
 
+bool hasTerminatedHexReferences (const char* text, size_t length) noexcept
+{
+    for (size_t i = 0; i + 2 < length; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+            continue;
+
+        auto end = i + 3;
+
+        while (end < length && std::isxdigit (static_cast<unsigned char> (text[end])) != 0)
+            ++end;
+
+        if (end >= length || text[end] != ';')
+            return false;
+    }
+
+    return true;
+}
+
 bool mayBeParsed (const void* data, int sizeInBytes) noexcept
 {
     // JUCE's binary wrapper: a magic number and the text's length before the text. JUCE parses
@@ -157,6 +177,7 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     const auto textBytes = std::min (size - headerBytes, static_cast<size_t> (declaredLength));
 
     return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
-        && hasInstructionOnlyAtStart (text, textBytes) && nestingDepth (text, textBytes) <= deepestNesting;
+        && hasInstructionOnlyAtStart (text, textBytes) && hasTerminatedHexReferences (text, textBytes)
+        && nestingDepth (text, textBytes) <= deepestNesting;
 }
 }

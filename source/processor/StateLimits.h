@@ -42,6 +42,13 @@ namespace StateLimits
     */
     bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept;
 
+    /** Whether every hexadecimal character reference ("&#x...") ends with a semicolon after its
+        digits, as XML requires and every saved state has it. JUCE's parser steps over the
+        character after the digits, past the end of a text that ends inside one (found by
+        fuzzing).
+    */
+    bool hasTerminatedHexReferences (const char* text, size_t length) noexcept;
+
     /** Whether a state blob is small, shallow and well-formed enough to be parsed at all: the
         checks above, on the part of its text that JUCE would parse. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;

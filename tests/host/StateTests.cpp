@@ -449,6 +449,8 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
                for (size_t i = 0; i < 4; ++i)
                    blob[4 + i] = static_cast<char> (cut >> (8 * i));
                return blob; }() },
+        { "a character reference cut off by the end of the text",
+          blobFromText (stateTextAround ({}).upToLastOccurrenceOf ("</PARAMETERS>", false, false) + "&#x41") },
         { "a zero inside the text", [] { auto blob = blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\"/>"));
                                          blob.append ("x", 2);   // a zero, then more text and the final zero
                                          const auto length = static_cast<juce::uint32> (blob.getSize() - 9);
