@@ -22,6 +22,14 @@ if (TARVELO_SANITIZE)
                          -O1 -gline-tables-only)
     add_link_options (-fsanitize=address,undefined)
 
+    # The suite's short fuzzing run traces comparisons, which lets libFuzzer find the values a
+    # parser compares against; the long runs of tools/fuzz leave that out, since the tracing
+    # call on every comparison took half of each execution there.
+    option (TARVELO_FUZZ_TRACE_COMPARISONS "Trace comparisons for libFuzzer in the sanitizer build" ON)
+    if (NOT TARVELO_FUZZ_TRACE_COMPARISONS)
+        add_compile_options (-fno-sanitize-coverage=trace-cmp)
+    endif()
+
     set (TARVELO_UNINSTRUMENTED_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_opengl
                                              juce_audio_devices juce_audio_utils)
 endif()

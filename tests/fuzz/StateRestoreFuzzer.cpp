@@ -10,6 +10,7 @@
 #include "processor/QuellorAudioProcessor.h"
 #include "processor/SavedNumber.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -30,24 +31,33 @@ namespace
         std::abort();
     }
 
-    std::vector<juce::RangedAudioParameter*> rangedParameters (juce::AudioProcessor& processor)
+    /** A parameter with the value the audio thread reads, looked up once: finding them by ID
+        for every input took a tenth of each execution. */
+    struct Watched
     {
-        std::vector<juce::RangedAudioParameter*> result;
+        juce::RangedAudioParameter* parameter;
+        const std::atomic<float>* plain;
+    };
+
+    std::vector<Watched> watchedParameters (QuellorAudioProcessor& processor)
+    {
+        std::vector<Watched> result;
 
         for (auto* parameter : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                result.push_back (ranged);
+                result.push_back ({ ranged, processor.parameters.getRawParameterValue (ranged->getParameterID()) });
 
         return result;
     }
 
     /** The plain value the audio thread reads, after checking that the host's normalised view of
         the parameter and the plain value are both finite and within range. */
-    float checkedPlainValue (QuellorAudioProcessor& processor, juce::RangedAudioParameter& parameter)
+    float checkedPlainValue (const Watched& watched)
     {
+        const auto& parameter = *watched.parameter;
         const auto& range = parameter.getNormalisableRange();
         const auto normalised = parameter.getValue();
-        const auto plain = processor.parameters.getRawParameterValue (parameter.getParameterID())->load();
+        const auto plain = watched.plain->load();
 
         if (! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f)
             fault (parameter.getParameterID() + " reads " + juce::String (normalised) + " normalised");
@@ -83,17 +93,16 @@ namespace
         return false;
     }
 
-    void checkRestore (QuellorAudioProcessor& processor, const uint8_t* data, int size,
+    void checkRestore (const std::vector<Watched>& parameters, const uint8_t* data, int size,
                        const std::vector<float>& before)
     {
-        const auto parameters = rangedParameters (processor);
         std::unique_ptr<juce::XmlElement> xml;
         juce::ValueTree document;
 
         for (size_t i = 0; i < parameters.size(); ++i)
         {
-            auto& parameter = *parameters[i];
-            const auto after = checkedPlainValue (processor, parameter);
+            const auto& parameter = *parameters[i].parameter;
+            const auto after = checkedPlainValue (parameters[i]);
 
             if (juce::exactlyEqual (after, before[i]))
                 continue;
@@ -123,7 +132,7 @@ namespace
                     fault ("output sample " + juce::String (i) + " of channel " + juce::String (c) + " is not finite");
     }
 
-    void checkSavedState (QuellorAudioProcessor& processor)
+    void checkSavedState (QuellorAudioProcessor& processor, const std::vector<Watched>& parameters)
     {
         juce::MemoryBlock saved;
         processor.getStateInformation (saved);
@@ -139,21 +148,30 @@ namespace
         if (xml == nullptr)
             fault ("the saved blob does not parse");
 
+        std::vector<const juce::XmlElement*> elements;
+        for (const auto* element : xml->getChildIterator())
+            elements.push_back (element);
+
         // A restored blob's own elements are saved back as they came (JUCE keeps the tree it was
-        // given), so the parameter's value has to be in one of the elements that name it.
-        for (auto* parameter : rangedParameters (processor))
+        // given), so the parameter's value has to be in one of the elements that name it. The
+        // save lists them in the parameters' order, so the element at a parameter's own index is
+        // looked at first.
+        for (size_t i = 0; i < parameters.size(); ++i)
         {
-            const auto plain = static_cast<double> (processor.parameters.getRawParameterValue (parameter->getParameterID())->load());
-            auto held = false;
+            const auto& id = parameters[i].parameter->getParameterID();
+            const auto plain = static_cast<double> (parameters[i].plain->load());
 
-            for (auto* element : xml->getChildIterator())
-                held = held || (element->getStringAttribute ("id") == parameter->getParameterID()
-                                && element->hasAttribute ("value")
-                                && std::abs (readSavedNumber (element->getStringAttribute ("value")) - plain)
-                                       <= savedValueTolerance * std::max (1.0, std::abs (plain)));
+            const auto holdsValue = [&] (const juce::XmlElement* element)
+            {
+                return element->getStringAttribute ("id") == id
+                    && element->hasAttribute ("value")
+                    && std::abs (readSavedNumber (element->getStringAttribute ("value")) - plain)
+                           <= savedValueTolerance * std::max (1.0, std::abs (plain));
+            };
 
-            if (! held)
-                fault ("the saved state does not hold " + parameter->getParameterID() + " = " + juce::String (plain));
+            if (! ((i < elements.size() && holdsValue (elements[i]))
+                   || std::any_of (elements.begin(), elements.end(), holdsValue)))
+                fault ("the saved state does not hold " + id + " = " + juce::String (plain));
         }
     }
 
@@ -197,8 +215,8 @@ namespace
 
             // Off the defaults, so that a restore that falls back to them where it should keep
             // a value shows.
-            for (auto* parameter : rangedParameters (processor))
-                parameter->setValueNotifyingHost (startingPoint);
+            for (const auto& watched : parameters)
+                watched.parameter->setValueNotifyingHost (startingPoint);
 
             baseline = processor.parameters.copyState();
         }
@@ -211,13 +229,14 @@ namespace
             processor.prepareToPlay (sampleRate, blockSize);
 
             std::vector<float> values;
-            for (auto* parameter : rangedParameters (processor))
-                values.push_back (checkedPlainValue (processor, *parameter));
+            for (const auto& watched : parameters)
+                values.push_back (checkedPlainValue (watched));
 
             return values;
         }
 
         QuellorAudioProcessor processor;
+        const std::vector<Watched> parameters = watchedParameters (processor);
         juce::ValueTree baseline;
     };
 }
@@ -233,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto before = subject->reset();
 
     processor.setStateInformation (data, static_cast<int> (size));
-    checkRestore (processor, data, static_cast<int> (size), before);
+    checkRestore (subject->parameters, data, static_cast<int> (size), before);
 
     static const auto input = makeInput();
     auto buffer = input;
@@ -241,6 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.processBlock (buffer, midi);
     checkOutputIsFinite (buffer);
 
-    checkSavedState (processor);
+    checkSavedState (processor, subject->parameters);
     return 0;
 }
