@@ -20,7 +20,6 @@ namespace
     constexpr GLfloat clearGreen = 0.05f;
     constexpr GLfloat clearBlue = 0.055f;
 
-    constexpr int bytesPerAtlasPixel = 4;
     using VertexAttributes::floatBytes;
 
     // The unit square as two triangles; the shape program stretches it over uOrigin and uSize,
@@ -373,10 +372,16 @@ void GLUi::uploadAtlas()
     const juce::Image::BitmapData bitmap (atlas.image, juce::Image::BitmapData::readOnly);
 
     glBindTexture (GL_TEXTURE_2D, atlasTexture);
-    glPixelStorei (GL_UNPACK_ROW_LENGTH, bitmap.lineStride / bytesPerAtlasPixel);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, atlas.image.getWidth(), atlas.image.getHeight(), 0,
-                  GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data);
+    // Only the rows that hold glyphs are sent: the texture keeps its full size, and no
+    // texture coordinate points below them.
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei (GL_UNPACK_ROW_LENGTH, bitmap.lineStride / bitmap.pixelStride);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_ALPHA, atlas.image.getWidth(), atlas.image.getHeight(), 0,
+                  GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, atlas.image.getWidth(), atlas.usedHeight,
+                     GL_ALPHA, GL_UNSIGNED_BYTE, bitmap.data);
     glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,6 +1,8 @@
 #include "renderer/GlyphAtlas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -78,22 +80,68 @@ namespace
     };
 
     /** The font each code point is drawn with in one style, the system's fallback already
-        chosen and further fallback turned off: asking the system for a fallback is the dearest
-        step of laying a character out, and its answer does not depend on the size. */
+        chosen and further fallback turned off. Asking the system for a fallback is a font
+        matching query each time, and one answer covers whole scripts, so the fonts found so
+        far (the style's own first) are tried before the system is asked again. */
     FontsByCodePoint resolveFallbacks (const juce::Font& style, const CodePoints& codePoints)
     {
         const auto language = juce::SystemStats::getDisplayLanguage();
+        std::vector<juce::Font> candidates { style };
+        candidates.front().setFallbackEnabled (false);
         FontsByCodePoint fonts;
 
         for (const auto codePoint : codePoints)
         {
-            auto font = style.findSuitableFontForText (juce::String::charToString (codePoint), language);
-            font.setFallbackEnabled (false);
-            fonts.emplace (codePoint, font);
+            auto candidate = std::find_if (candidates.begin(), candidates.end(), [codePoint] (const juce::Font& font)
+            {
+                const auto typeface = font.getTypefacePtr();
+                return typeface != nullptr && typeface->getNominalGlyphForCodepoint (codePoint).has_value();
+            });
+
+            if (candidate == candidates.end())
+            {
+                auto font = style.findSuitableFontForText (juce::String::charToString (codePoint), language);
+                font.setFallbackEnabled (false);
+                candidate = candidates.insert (candidates.end(), font);
+            }
+
+            fonts.emplace (codePoint, *candidate);
         }
 
         return fonts;
     }
+
+    /** Every code point of one style laid out at one height: one line of text per font, each
+        character on a line of its own so that no pair is kerned or joined. Laying text out
+        asks the system for its language every time, which costs more than shaping one
+        character, so the characters sharing a font are shaped together. */
+    struct StyleLayout
+    {
+        StyleLayout (const FontsByCodePoint& fonts, float height)
+        {
+            std::vector<std::pair<juce::Font, juce::String>> lines;
+
+            for (const auto& [codePoint, font] : fonts)
+            {
+                auto line = std::find_if (lines.begin(), lines.end(), [&font = font] (const auto& l) { return l.first == font; });
+
+                if (line == lines.end())
+                    line = lines.insert (lines.end(), { font, {} });
+
+                line->second << juce::String::charToString (codePoint) << "\n";
+            }
+
+            for (const auto& [font, text] : lines)
+                arrangement.addJustifiedText (font.withHeight (height), text, 0.0f, 0.0f,
+                                              std::numeric_limits<float>::max(), juce::Justification::left);
+
+            for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+                firstGlyph.emplace (arrangement.getGlyph (i).getCharacter(), i);
+        }
+
+        juce::GlyphArrangement arrangement;
+        std::map<juce::juce_wchar, int, CodePointOrder> firstGlyph;
+    };
 
     void rasteriseStyle (const FontsByCodePoint& fonts, float height, juce::Graphics& g,
                          CellPacker& packer, GlyphTable& table)
@@ -101,17 +149,18 @@ namespace
         constexpr auto atlasSize = static_cast<float> (GlyphAtlas::imageSize);
         constexpr auto half = 1.0f / GlyphAtlas::oversampling;
 
+        StyleLayout layout (fonts, height);
         packer.startStyle();
 
         for (const auto& [codePoint, font] : fonts)
         {
-            juce::GlyphArrangement arrangement;
-            arrangement.addLineOfText (font.withHeight (height), juce::String::charToString (codePoint), 0.0f, 0.0f);
+            const auto found = layout.firstGlyph.find (codePoint);
 
-            if (arrangement.getNumGlyphs() == 0)
+            if (found == layout.firstGlyph.end())
                 continue;
 
-            const auto box = arrangement.getBoundingBox (0, 1, true);
+            const auto& glyph = layout.arrangement.getGlyph (found->second);
+            const auto box = layout.arrangement.getBoundingBox (found->second, 1, true);
             const auto cellW = juce::jmax (1, static_cast<int> (std::ceil (box.getWidth())));
             const auto cellH = juce::jmax (1, static_cast<int> (std::ceil (box.getHeight())));
 
@@ -124,7 +173,7 @@ namespace
 
             if (cellW > 1 && cellH > 1)
             {
-                arrangement.draw (g, juce::AffineTransform::translation (x - box.getX(), y - box.getY()));
+                glyph.draw (g, juce::AffineTransform::translation (x - box.getX(), y - box.getY()));
                 entry.texLeft = (x + texelInset) / atlasSize;
                 entry.texTop = (y + texelInset) / atlasSize;
                 entry.texRight = (x + static_cast<float> (cellW) - texelInset) / atlasSize;
@@ -133,8 +182,8 @@ namespace
 
             entry.width = static_cast<float> (cellW) * half;
             entry.height = static_cast<float> (cellH) * half;
-            entry.bearingX = box.getX() * half;
-            entry.bearingY = box.getY() * half;
+            entry.bearingX = (box.getX() - glyph.getLeft()) * half;
+            entry.bearingY = (box.getY() - glyph.getBaselineY()) * half;
             // The advance cell's width is the glyph's advance.
             entry.advance = box.getWidth() * half;
             table[codePoint] = entry;
@@ -163,7 +212,7 @@ void GlyphAtlas::build (const juce::StringArray& texts)
         for (auto& t : styles)
             t.clear();
 
-    image = juce::Image (juce::Image::ARGB, imageSize, imageSize, true, juce::SoftwareImageType());
+    image = juce::Image (juce::Image::SingleChannel, imageSize, imageSize, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.setColour (juce::Colours::white);
 
@@ -185,6 +234,8 @@ void GlyphAtlas::build (const juce::StringArray& texts)
         rasteriseStyle (boldFonts, height, g, packer, tables[i][1]);
         packer.finishStyle (sizeGap);
     }
+
+    usedHeight = juce::jmin (packer.y, imageSize);
 }
 
 const GlyphTable& GlyphAtlas::table (int sizeIndex, bool bold) const

@@ -47,7 +47,11 @@ struct GlyphAtlas
 
     const GlyphTable& table (int sizeIndex, bool bold) const;
 
+    /** Coverage only (one channel): a quarter of the bytes to fill and upload. */
     juce::Image image;
+
+    /** The rows from the top that hold glyphs; the rest of the image stays empty. */
+    int usedHeight = 0;
     std::array<std::array<GlyphTable, numStyles>, numSizes> tables;
     std::array<float, numSizes> ascent {};
     std::array<float, numSizes> descent {};

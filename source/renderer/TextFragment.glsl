@@ -1,5 +1,4 @@
-// Only the atlas alpha is read, so glyphs take the text colour exactly and the
-// channel order of the uploaded image does not matter.
+// The atlas holds each glyph's coverage as alpha, so glyphs take the text colour exactly.
 uniform sampler2D uTex;
 uniform vec4 uClip;
 uniform float uClipOn;

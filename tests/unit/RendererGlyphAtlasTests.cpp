@@ -195,3 +195,24 @@ TEST (RendererGlyphAtlas, RebuildingReplacesTheRegisteredCharacters)
     EXPECT_EQ (atlas.table (0, false).count (0x9608), 0u);
     EXPECT_EQ (atlas.table (0, false).count (0x6bd4), 1u);
 }
+
+// Only the rows above usedHeight are uploaded; a cell reaching below them would be drawn from
+// whatever the texture held there.
+TEST (RendererGlyphAtlas, EveryCellLiesInTheRowsThatAreUploadedAndNothingIsInkedBelowThem)
+{
+    const auto& atlas = editorAtlas();
+    ASSERT_GT (atlas.usedHeight, 0);
+    ASSERT_LE (atlas.usedHeight, GlyphAtlas::imageSize);
+
+    for (int size = 0; size < GlyphAtlas::numSizes; ++size)
+        for (const auto bold : { false, true })
+            for (const auto& [codePoint, entry] : atlas.table (size, bold))
+            {
+                if (entry.texBottom > 0.0f)
+                {
+                    EXPECT_LE (cellPixels (entry).getBottom(), atlas.usedHeight) << juce::String::charToString (codePoint);
+                }
+            }
+
+    EXPECT_EQ (inkedPixels (atlas.image, { 0, atlas.usedHeight, GlyphAtlas::imageSize, GlyphAtlas::imageSize - atlas.usedHeight }), 0);
+}
