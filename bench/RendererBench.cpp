@@ -126,6 +126,7 @@ namespace
         for (size_t i = 0; i < std::size (knobs); ++i)
         {
             const auto value = 0.5f + 0.5f * std::sin (phase + static_cast<float> (i));
+            g.drawKnobBackdrop (knobs[i], 30);
             g.drawKnob (knobs[i], 30, value);
             g.drawText (juce::String::fromUTF8 (names[i]), { knobs[i].x - 40, knobs[i].y - 58, 80, 14 },
                         juce::Justification::centred, 11, ink, true);

@@ -72,6 +72,15 @@ namespace Controls
 }
 
 //==============================================================================
+void Controls::paintKnobBackdrops (GLUi& g)
+{
+    // The layer's text queued so far lies beneath the knobs.
+    g.flushText();
+
+    for (const auto& centre : EditorLayout::knobCentres)
+        g.drawKnobBackdrop (centre, EditorLayout::knobRadius);
+}
+
 void Controls::paintKnob (GLUi& g, const EditorFrame& frame, int index)
 {
     const auto knob = static_cast<size_t> (index);

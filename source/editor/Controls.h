@@ -10,6 +10,9 @@ namespace Controls
         "-40.0 dB", "4.5 : 1", "10 : 1", "3.00 ms", "25.0 ms", "150 ms". */
     juce::String formatKnobText (int knob, float value);
 
+    /** What no value or hover changes under every knob (its shadow and track), for the static layer. */
+    void paintKnobBackdrops (GLUi& g);
+
     /** Knob `index` with its hover ring, label and value text. */
     void paintKnob (GLUi& g, const EditorFrame& frame, int index);
 

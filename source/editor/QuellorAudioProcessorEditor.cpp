@@ -264,6 +264,7 @@ void QuellorAudioProcessorEditor::renderStaticLayer (GLUi& g)
     Chrome::paintBackdrop (g);
     GateDisplay::paintBackdrop (g);
     SpectrumDisplay::paintBackdrop (g);
+    Controls::paintKnobBackdrops (g);
     Chrome::paintFooter (g);
 }
 

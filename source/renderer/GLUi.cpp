@@ -100,7 +100,7 @@ void GLUi::setGlyphTexts (const juce::StringArray& texts)
 {
     // Rasterising the glyphs takes tens of milliseconds: done beside the message thread and
     // the render thread's context and program set-up instead of before them, it is off the
-    // time to the first frame. The render thread takes the result when the context is made.
+    // time to the first frame. The render thread takes the result when a frame first lays out text.
     glyphTexts = texts;
     pendingAtlas = std::async (std::launch::async, [texts]
     {
@@ -163,6 +163,9 @@ void GLUi::renderOpenGL()
 
     onRender (*this);
     flushText();
+
+    // Whatever the frame drew, the atlas is in place after it (see getGlyphAtlas).
+    uploadedAtlas();
 
     // Waiting for the driver here makes the count mean pictures finished, not commands queued;
     // frames are only drawn on change, so the wait holds nothing else up.
@@ -252,13 +255,6 @@ void GLUi::newOpenGLContextCreated()
     glBindBuffer (GL_ARRAY_BUFFER, unitQuadBuffer);
     glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_STATIC_DRAW);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
-
-    if (pendingAtlas.valid())
-        atlas = pendingAtlas.get();
-    else if (atlas.image.isNull())
-        atlas.build (glyphTexts);
-
-    uploadAtlas();
 
     const auto allShapesBuilt = std::all_of (std::begin (shapeModes), std::end (shapeModes), [this] (ShapeMode mode)
     {
@@ -361,6 +357,25 @@ void GLUi::buildLayerProgram()
     layer.aPos = makeHandle<juce::OpenGLShaderProgram::Attribute> (layerProgram, "aPos");
 }
 
+const GlyphAtlas& GLUi::uploadedAtlas()
+{
+    // Taken at the first text instead of when the context is made, so that the frame's first
+    // shapes (the full-canvas background, above all) are drawn while the atlas is still being
+    // rasterised on its own thread.
+    if (! atlasUploaded)
+    {
+        if (pendingAtlas.valid())
+            atlas = pendingAtlas.get();
+        else if (atlas.image.isNull())
+            atlas.build (glyphTexts);
+
+        uploadAtlas();
+        atlasUploaded = true;
+    }
+
+    return atlas;
+}
+
 void GLUi::uploadAtlas()
 {
     if (! atlas.image.isValid())
@@ -403,6 +418,7 @@ void GLUi::releaseGLResources()
         glDeleteTextures (1, &atlasTexture);
 
     atlasTexture = 0;
+    atlasUploaded = false;
     textBatch.clear();
     staticLayer.release();
 

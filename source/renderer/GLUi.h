@@ -87,9 +87,9 @@ public:
 
     static CanvasFit fitCanvas (float width, float height);
 
-    /** Made by the render thread when it creates the context (from the atlas setGlyphTexts
-        started building), read-only after that; read it from another thread only once a
-        frame has been drawn. */
+    /** Taken by the render thread when a frame first lays out text (from the atlas
+        setGlyphTexts started building), read-only after that; read it from another thread
+        only once a frame has been drawn. */
     const GlyphAtlas& getGlyphAtlas() const noexcept    { return atlas; }
 
     //==============================================================================
@@ -142,7 +142,10 @@ public:
     void fillUnderCurve (const std::vector<juce::Point<float>>& points, float baselineY,
                          juce::Colour top, juce::Colour bottom);
 
-    /** @param value  0..1, clamped */
+    /** The parts of a knob that no value changes: its outer shadow and its track. */
+    void drawKnobBackdrop (juce::Point<float> centre, float radius);
+
+    /** The rest of a knob, over its backdrop. @param value  0..1, clamped */
     void drawKnob (juce::Point<float> centre, float radius, float value);
 
     void pushClip (const juce::Rectangle<float>& r);
@@ -153,7 +156,7 @@ public:
                    float size, juce::Colour colour, bool bold);
 
     /** The advance width of text as one line, canvas units. */
-    float getTextWidth (const juce::String& text, float size, bool bold) const;
+    float getTextWidth (const juce::String& text, float size, bool bold);
 
     //==============================================================================
     void newOpenGLContextCreated() override;
@@ -204,6 +207,7 @@ private:
     bool buildShapeProgram (ShapeMode mode);
     void buildLayerProgram();
     void uploadAtlas();
+    const GlyphAtlas& uploadedAtlas();
     void releaseGLResources();
 
     void paintStaticLayer();
@@ -244,6 +248,7 @@ private:
     GLuint unitQuadBuffer = 0;
     juce::OpenGLFrameBuffer staticLayer;
     GLuint atlasTexture = 0;
+    bool atlasUploaded = false;
     GlyphAtlas atlas;
     std::future<GlyphAtlas> pendingAtlas;
     juce::StringArray glyphTexts;

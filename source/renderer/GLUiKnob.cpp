@@ -43,10 +43,8 @@ namespace
     constexpr juce::Point<float> pointerLightOffset { 0.0f, 1.0f };
 }
 
-void GLUi::drawKnob (juce::Point<float> centre, float radius, float value)
+void GLUi::drawKnobBackdrop (juce::Point<float> centre, float radius)
 {
-    const auto end = KnobGeometry::endAngle (value);
-    const auto body = bodyProportion * radius;
     const auto start = KnobGeometry::startAngle;
     const auto full = KnobGeometry::endAngleAtFull;
 
@@ -55,6 +53,13 @@ void GLUi::drawKnob (juce::Point<float> centre, float radius, float value)
     drawArc (centre, radius, trackThickness, start, full, track);
     drawArc (centre, radius + trackLineInset, trackLineThickness, start, full, trackOuterLine);
     drawArc (centre, radius - trackLineInset, trackLineThickness, start, full, trackInnerLine);
+}
+
+void GLUi::drawKnob (juce::Point<float> centre, float radius, float value)
+{
+    const auto end = KnobGeometry::endAngle (value);
+    const auto body = bodyProportion * radius;
+    const auto start = KnobGeometry::startAngle;
 
     if (KnobGeometry::showsValueArc (value))
     {

@@ -16,12 +16,12 @@ namespace
 void GLUi::drawText (const juce::String& textToDraw, const juce::Rectangle<float>& area,
                      juce::Justification justification, float size, juce::Colour colour, bool bold)
 {
-    TextLayout::appendText (textBatch, atlas, textToDraw, area, justification, size, colour, bold);
+    TextLayout::appendText (textBatch, uploadedAtlas(), textToDraw, area, justification, size, colour, bold);
 }
 
-float GLUi::getTextWidth (const juce::String& textToMeasure, float size, bool bold) const
+float GLUi::getTextWidth (const juce::String& textToMeasure, float size, bool bold)
 {
-    return TextLayout::textWidth (atlas, textToMeasure, size, bold);
+    return TextLayout::textWidth (uploadedAtlas(), textToMeasure, size, bold);
 }
 
 void GLUi::flushText()

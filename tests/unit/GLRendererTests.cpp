@@ -185,9 +185,9 @@ TEST_F (GLRendererTest, KnobShowsItsValueArcForValueOneAndNoneForZero)
     // The top of the knob's track, 40.5 units above the centre, lies on the value arc at full value.
     const auto probe = [] (const juce::Image& image) { return image.getPixelAt (200, 259); };
 
-    const auto full = render ([] (GLUi& g) { g.drawKnob ({ 200, 300 }, 40, 1.0f); });
+    const auto full = render ([] (GLUi& g) { g.drawKnobBackdrop ({ 200, 300 }, 40); g.drawKnob ({ 200, 300 }, 40, 1.0f); });
     ASSERT_TRUE (full.isValid());
-    const auto empty = harness->render ([] (GLUi& g) { g.drawKnob ({ 200, 300 }, 40, 0.0f); }, "KnobAtZero");
+    const auto empty = harness->render ([] (GLUi& g) { g.drawKnobBackdrop ({ 200, 300 }, 40); g.drawKnob ({ 200, 300 }, 40, 0.0f); }, "KnobAtZero");
     ASSERT_TRUE (empty.isValid());
 
     const auto valueColour = probe (full);
@@ -347,13 +347,14 @@ TEST (GLRendererWindow, CanvasIsCentredWithItsAspectRatioOnAWiderSurface)
     harness.attach();
     ASSERT_TRUE (ui.isReady());
 
-    // No texts were registered, so the context built the atlas of the fixed characters itself.
-    EXPECT_TRUE (ui.getGlyphAtlas().image.isValid());
-    EXPECT_EQ (ui.getGlyphAtlas().table (0, false).count ('A'), 1u);
-
     const auto image = harness.render ([] (GLUi& g) { g.fillRoundedRect ({ 0, 0, 860, 638 }, 0, juce::Colours::white); },
                                        "CanvasOnWiderSurface");
     ASSERT_TRUE (image.isValid());
+
+    // No texts were registered, so the first frame built the atlas of the fixed characters itself,
+    // though it drew no text.
+    EXPECT_TRUE (ui.getGlyphAtlas().image.isValid());
+    EXPECT_EQ (ui.getGlyphAtlas().table (0, false).count ('A'), 1u);
     ASSERT_EQ (image.getWidth(), 1000);
 
     // Scale 1, offset (70, 0): bars of the clear colour on both sides.
