@@ -44,6 +44,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
 
     std::atomic<bool> audioDone { false }, nonFinite { false };
     std::atomic<long> automationRounds { 0 };
+    std::atomic<int> learningStarts { 0 };
     const auto framesBefore = editor->getFramesRendered();
 
     std::thread automation ([&]
@@ -69,8 +70,9 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
         juce::MidiBuffer midi;
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) runTimeoutMs;
 
-        // The rounds repeat until the editor has drawn while audio ran: the audio path
-        // is quicker than one frame of the software renderer.
+        // The rounds repeat until the editor has drawn and a capture has ended and been taken
+        // in while audio ran: the audio path is quicker than one frame of the software
+        // renderer, and than the learner's timer.
         do
         {
             for (const auto& setting : settings)
@@ -96,7 +98,8 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
                 }
             }
         }
-        while (editor->getFramesRendered() <= framesBefore && juce::Time::getMillisecondCounter() < deadline);
+        while ((editor->getFramesRendered() <= framesBefore || learningStarts.load() < 2)
+               && juce::Time::getMillisecondCounter() < deadline);
 
         audioDone = true;
     });
@@ -104,12 +107,11 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     // Learning is driven from the message thread while it waits; the learner's own timer takes
     // each capture in, and a new one can only start once the last was taken.
     auto& learner = processor.getNoiseLearner();
-    auto learningStarts = 0;
     const auto finished = GLTestHarness::waitFor ([&]
     {
         if (learner.start (concurrentLearnSeconds))
             ++learningStarts;
-        else if (learningStarts % 3 == 0)
+        else if (learningStarts.load() % 3 == 0)
             learner.stop();
 
         return audioDone.load();
@@ -120,7 +122,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
 
     EXPECT_FALSE (nonFinite.load());
     EXPECT_GT (automationRounds.load(), 0);
-    EXPECT_GT (learningStarts, 1) << "no capture ended and was taken in while audio ran";
+    EXPECT_GT (learningStarts.load(), 1) << "no capture ended and was taken in while audio ran";
     EXPECT_GT (editor->getFramesRendered(), framesBefore) << "the editor did not draw while audio ran";
 
     // The last prepare was at 48 kHz: the editor's next tick shows its 65 bins, 375 Hz apart.
