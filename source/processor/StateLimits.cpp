@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace StateLimits
 {
@@ -132,20 +133,37 @@ bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept
     return true;
 }
 
-bool hasTerminatedHexReferences (const char* text, size_t length) noexcept
+bool hasOnlyStandardReferences (const char* text, size_t length) noexcept
 {
-    for (size_t i = 0; i + 2 < length; ++i)
+    const auto startsWith = [text, length] (size_t position, std::string_view expected)
     {
-        if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+        return length - position >= expected.size() && std::string_view (text + position, expected.size()) == expected;
+    };
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] != '&')
             continue;
 
-        auto end = i + 3;
+        if (startsWith (i, "&amp;") || startsWith (i, "&lt;") || startsWith (i, "&gt;")
+             || startsWith (i, "&quot;") || startsWith (i, "&apos;"))
+            continue;
 
-        while (end < length && std::isxdigit (static_cast<unsigned char> (text[end])) != 0)
+        if (! startsWith (i, "&#"))
+            return false;
+
+        const auto hexadecimal = i + 2 < length && (text[i + 2] == 'x' || text[i + 2] == 'X');
+        const auto firstDigit = i + (hexadecimal ? 3 : 2);
+        auto end = firstDigit;
+
+        while (end < length && (hexadecimal ? std::isxdigit (static_cast<unsigned char> (text[end]))
+                                            : std::isdigit (static_cast<unsigned char> (text[end]))) != 0)
             ++end;
 
-        if (end >= length || text[end] != ';')
+        if (end == firstDigit || end >= length || text[end] != ';')
             return false;
+
+        i = end;
     }
 
     return true;
@@ -177,7 +195,7 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     const auto textBytes = std::min (size - headerBytes, static_cast<size_t> (declaredLength));
 
     return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
-        && hasInstructionOnlyAtStart (text, textBytes) && hasTerminatedHexReferences (text, textBytes)
+        && hasInstructionOnlyAtStart (text, textBytes) && hasOnlyStandardReferences (text, textBytes)
         && nestingDepth (text, textBytes) <= deepestNesting;
 }
 }

@@ -42,12 +42,13 @@ namespace StateLimits
     */
     bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept;
 
-    /** Whether every hexadecimal character reference ("&#x...") ends with a semicolon after its
-        digits, as XML requires and every saved state has it. JUCE's parser steps over the
-        character after the digits, past the end of a text that ends inside one (found by
-        fuzzing).
+    /** Whether every '&' starts a reference of the kinds a saved state holds: one of XML's five
+        named entities, or a character reference ("&#x41;", "&#65;") whose digits end with a
+        semicolon. JUCE's parser steps over the character after an unterminated reference's
+        digits, past the end of a text that ends inside one; and it parses the name of an entity
+        it does not know as XML of its own, in which the same happens (both found by fuzzing).
     */
-    bool hasTerminatedHexReferences (const char* text, size_t length) noexcept;
+    bool hasOnlyStandardReferences (const char* text, size_t length) noexcept;
 
     /** Whether a state blob is small, shallow and well-formed enough to be parsed at all: the
         checks above, on the part of its text that JUCE would parse. */

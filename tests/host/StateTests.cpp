@@ -451,6 +451,12 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
                return blob; }() },
         { "a character reference cut off by the end of the text",
           blobFromText (stateTextAround ({}).upToLastOccurrenceOf ("</PARAMETERS>", false, false) + "&#x41") },
+        // The parser reads an entity it does not know as XML of its own, here one whose own
+        // character reference runs into the end of the entity's name.
+        { "an unknown entity holding a cut-off reference", blobFromText (stateTextAround ("&<P&#x0d;")) },
+        { "an entity a saved state never uses", blobFromText (stateTextAround ("<NOTE text=\"&nbsp;\"/>")) },
+        { "a decimal reference without its semicolon", blobFromText (stateTextAround ("<NOTE text=\"&#65 \"/>")) },
+        { "a character reference without digits", blobFromText (stateTextAround ("<NOTE text=\"&#x;\"/>")) },
         { "a zero inside the text", [] { auto blob = blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\"/>"));
                                          blob.append ("x", 2);   // a zero, then more text and the final zero
                                          const auto length = static_cast<juce::uint32> (blob.getSize() - 9);
@@ -465,7 +471,12 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         EXPECT_EQ (normalisedValues (*plugin), before) << c.name;
     }
 
-    // Just inside the limits the same document is an ordinary state.
+    // Just inside the limits the same document is an ordinary state, and so is one holding every
+    // kind of reference JUCE writes.
     PluginHost::setComponentState (*plugin, blobFromText (stateTextAround (nested (15))));
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "threshold")->getCurrentValueAsText(), "-3.0");
+
+    setChangedValues (*plugin);
+    PluginHost::setComponentState (*plugin, blobFromText (stateTextAround ("<NOTE text=\"&amp;&lt;&gt;&quot;&apos;&#xd;&#XA;&#9;\"/>")));
     EXPECT_EQ (PluginHost::findParameter (*plugin, "threshold")->getCurrentValueAsText(), "-3.0");
 }
