@@ -8,7 +8,12 @@ set (tarveloCache "$ENV{HOME}/.cache/tarvelo")
 if (DEFINED ENV{TARVELO_CACHE})
     set (tarveloCache "$ENV{TARVELO_CACHE}")
 endif()
-set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+# The Windows build uses the copy tools/setup patched for MinGW.
+if (MINGW)
+    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6-mingw" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+else()
+    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+endif()
 if (DEFINED ENV{TARVELO_JUCE_DIR})
     set (TARVELO_JUCE_DIR "$ENV{TARVELO_JUCE_DIR}" CACHE PATH "" FORCE)
 endif()
@@ -57,10 +62,15 @@ target_link_libraries (TarveloJuce
         juce::juce_audio_utils
         juce::juce_dsp
         juce::juce_opengl
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         juce::juce_recommended_warning_flags
     PUBLIC
         juce::juce_recommended_config_flags)
+
+if (MINGW)
+    include (cmake/WindowsLibraries.cmake)
+else()
+    target_link_libraries (TarveloJuce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 tarvelo_leave_uninstrumented (${TARVELO_UNINSTRUMENTED_JUCE_MODULES})
 

@@ -2,6 +2,13 @@
 # product and links the project's one build of JUCE; the VST3 and LV2 bundles and
 # the standalone app wrap it, and the unit tests link the very same target, so what
 # is tested is exactly what ships.
+# Windows gets the VST3 bundle only.
+if (MINGW)
+    set (TARVELO_FORMATS VST3)
+else()
+    set (TARVELO_FORMATS VST3 LV2 Standalone)
+endif()
+
 juce_add_plugin (Tarvelo
     PRODUCT_NAME "Tarvelo"
     COMPANY_NAME "Brindlemoor"
@@ -10,7 +17,7 @@ juce_add_plugin (Tarvelo
     PLUGIN_MANUFACTURER_CODE Manu
     PLUGIN_CODE Qlr4
     VERSION 1.0.0
-    FORMATS VST3 LV2 Standalone
+    FORMATS ${TARVELO_FORMATS}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -60,8 +67,10 @@ target_link_libraries (Tarvelo
 
 # Debian's JUCE gives the LV2 client a default URI ahead of the header JUCE writes
 # with the plug-in's own, so the client unit is handed the URI directly.
-get_target_property (TARVELO_LV2_URI Tarvelo JUCE_LV2URI)
-target_compile_definitions (Tarvelo_LV2 PRIVATE "JucePlugin_LV2URI=\"${TARVELO_LV2_URI}\"")
+if (TARGET Tarvelo_LV2)
+    get_target_property (TARVELO_LV2_URI Tarvelo JUCE_LV2URI)
+    target_compile_definitions (Tarvelo_LV2 PRIVATE "JucePlugin_LV2URI=\"${TARVELO_LV2_URI}\"")
+endif()
 
 # clang keeps the sanitizer runtimes in the executable that loads the bundle, so a
 # sanitized bundle links with those references left for the loader to resolve.

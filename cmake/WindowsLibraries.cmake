@@ -1,0 +1,18 @@
+# What JUCE's modules need on Windows that MSVC would take from their #pragma comment
+# lines, which MinGW ignores: the system's import libraries, and the image and zip
+# libraries tools/setup cross-built (Debian's JUCE comes without its bundled copies).
+find_library (TARVELO_PNG_LIBRARY NAMES libpng16.a REQUIRED)
+find_library (TARVELO_JPEG_LIBRARY NAMES libjpeg.a REQUIRED)
+find_library (TARVELO_ZLIB_LIBRARY NAMES libz.a REQUIRED)
+find_path (TARVELO_WINDOWS_DEPS_INCLUDE_DIR png.h REQUIRED)
+
+target_compile_definitions (TarveloJuce PUBLIC JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0 JUCE_DONT_AUTOLINK_TO_WIN32_LIBRARIES=1
+                                                    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+                                                    NTDDI_VERSION=0x0A00000C)
+target_include_directories (TarveloJuce PRIVATE "${TARVELO_WINDOWS_DEPS_INCLUDE_DIR}")
+target_link_libraries (TarveloJuce
+    PUBLIC
+        "${TARVELO_PNG_LIBRARY}" "${TARVELO_JPEG_LIBRARY}" "${TARVELO_ZLIB_LIBRARY}"
+        kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comdlg32 comctl32 imm32
+        shlwapi version winmm wininet ws2_32 dwmapi dbghelp rpcrt4 setupapi
+        opengl32 d2d1 dwrite dxgi d3d11 dcomp windowscodecs uiautomationcore)
