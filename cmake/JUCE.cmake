@@ -67,7 +67,7 @@ target_link_libraries (TarveloJuce
         juce::juce_recommended_config_flags)
 
 if (MINGW)
-    include (cmake/WindowsLibraries.cmake)
+    include (cmake/Windows.cmake)
 else()
     target_link_libraries (TarveloJuce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

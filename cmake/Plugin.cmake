@@ -67,6 +67,12 @@ target_link_libraries (Tarvelo
 
 # Debian's JUCE gives the LV2 client a default URI ahead of the header JUCE writes
 # with the plug-in's own, so the client unit is handed the URI directly.
+# JUCE's VST3 manifest helper has a wide-character main, which MinGW's start-up code
+# calls only when told to.
+if (MINGW)
+    target_link_options (juce_vst3_helper PRIVATE -municode)
+endif()
+
 if (TARGET Tarvelo_LV2)
     get_target_property (TARVELO_LV2_URI Tarvelo JUCE_LV2URI)
     target_compile_definitions (Tarvelo_LV2 PRIVATE "JucePlugin_LV2URI=\"${TARVELO_LV2_URI}\"")

@@ -15,4 +15,9 @@ target_link_libraries (TarveloJuce
         "${TARVELO_PNG_LIBRARY}" "${TARVELO_JPEG_LIBRARY}" "${TARVELO_ZLIB_LIBRARY}"
         kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comdlg32 comctl32 imm32
         shlwapi version winmm wininet ws2_32 dwmapi dbghelp rpcrt4 setupapi
-        opengl32 d2d1 dwrite dxgi d3d11 dcomp windowscodecs uiautomationcore)
+        opengl32 d2d1 dwrite dxgi d3d11 dcomp windowscodecs uiautomationcore sapi)
+
+# JUCE's scripts write each plug-in's version resource with their build helper, which this
+# build does not make; tools/windows-rcfile writes it instead.
+add_executable (juce::juceaide IMPORTED GLOBAL)
+set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "${CMAKE_SOURCE_DIR}/tools/windows-rcfile")
