@@ -3,8 +3,10 @@
 #include "PluginHost.h"
 #include "Vst3Factory.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#if JUCE_LINUX
+ #include <dlfcn.h>
+ #include <link.h>
+#endif
 
 TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
 {
@@ -48,9 +50,16 @@ TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
         EXPECT_EQ (actual.classIdWords(), expected[i].id);
     }
 
+   #if JUCE_WINDOWS
+    // Windows hosts read the 16 bytes in COM's order: the first word little-endian, the second
+    // as two little-endian halves (high half first), the last two big-endian.
+    const std::array<juce::uint8, 16> processorBytes { 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA,
+                                                      'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
+   #else
     // Outside Windows the SDK keeps the 16 bytes in plain big-endian order.
     const std::array<juce::uint8, 16> processorBytes { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
                                                       'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
+   #endif
     EXPECT_EQ (record.classes[0].classId, processorBytes);
 }
 
@@ -77,6 +86,7 @@ TEST (Factory, TheBundleCarriesAManifestListingTheSameClasses)
     EXPECT_EQ (json.getProperty ("Factory Info", {}).getProperty ("Vendor", {}).toString(), "Brindlemoor");
 }
 
+#if JUCE_LINUX
 // A DAW user's machine need not have FFTW installed: the bundle carries the
 // library inside it, so loading the bundle loads no FFTW shared object.
 TEST (Factory, TheBundleLoadsNoFftwLibraryOfTheSystem)
@@ -98,3 +108,4 @@ TEST (Factory, TheBundleLoadsNoFftwLibraryOfTheSystem)
 
     dlclose (handle);
 }
+#endif

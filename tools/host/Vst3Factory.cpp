@@ -4,8 +4,6 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
-#include <dlfcn.h>
-
 namespace Vst3Factory
 {
 namespace
@@ -15,60 +13,62 @@ namespace
         return (juce::uint32 (b[0]) << 24) | (juce::uint32 (b[1]) << 16) | (juce::uint32 (b[2]) << 8) | juce::uint32 (b[3]);
     }
 
-    class Module
+    juce::uint32 littleEndianWord (const juce::uint8* b)
     {
-    public:
-        explicit Module (const juce::File& bundle)
-        {
-            const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-            handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        }
+        return (juce::uint32 (b[3]) << 24) | (juce::uint32 (b[2]) << 16) | (juce::uint32 (b[1]) << 8) | juce::uint32 (b[0]);
+    }
 
-        ~Module()
-        {
-            if (handle != nullptr)
-                dlclose (handle);
-        }
-
-        template <typename Function>
-        Function* symbol (const char* name) const
-        {
-            return handle != nullptr ? reinterpret_cast<Function*> (dlsym (handle, name)) : nullptr;
-        }
-
-        bool isOpen() const    { return handle != nullptr; }
-
-    private:
-        void* handle = nullptr;
-    };
+    juce::File moduleLibrary (const juce::File& bundle)
+    {
+       #if JUCE_WINDOWS
+        return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+       #else
+        return bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+       #endif
+    }
 }
 
 std::array<juce::uint32, 4> ClassRecord::classIdWords() const
 {
     const auto* b = classId.data();
 
-    // Outside Windows the SDK keeps class IDs as four big-endian words.
+   #if JUCE_WINDOWS
+    // Windows hosts keep class IDs in COM's order: the first word little-endian, the
+    // second as two little-endian halves, high half first, the last two big-endian.
+    const auto second = (littleEndianWord (b + 4) & 0xffffu) << 16 | littleEndianWord (b + 4) >> 16;
+    return { littleEndianWord (b), second, bigEndianWord (b + 8), bigEndianWord (b + 12) };
+   #else
+    // Elsewhere the SDK keeps them as four big-endian words.
     return { bigEndianWord (b), bigEndianWord (b + 4), bigEndianWord (b + 8), bigEndianWord (b + 12) };
+   #endif
 }
 
 Record read (const juce::File& bundle)
 {
     Record record;
-    Module module (bundle);
+    juce::DynamicLibrary module;
 
-    if (! module.isOpen())
+    if (! module.open (moduleLibrary (bundle).getFullPathName()))
     {
-        record.error = "cannot open the module: " + juce::String (dlerror());
+        record.error = "cannot open the module " + moduleLibrary (bundle).getFullPathName();
         return record;
     }
 
+   #if JUCE_WINDOWS
+    using EntryFunction = bool ();
+    const auto* entryName = "InitDll";
+    const auto* exitName = "ExitDll";
+   #else
     using EntryFunction = bool (void*);
+    const auto* entryName = "ModuleEntry";
+    const auto* exitName = "ModuleExit";
+   #endif
     using ExitFunction = bool ();
     using FactoryFunction = Steinberg::IPluginFactory* ();
 
-    auto* entry = module.symbol<EntryFunction> ("ModuleEntry");
-    auto* exit = module.symbol<ExitFunction> ("ModuleExit");
-    auto* getFactory = module.symbol<FactoryFunction> ("GetPluginFactory");
+    auto* entry = reinterpret_cast<EntryFunction*> (module.getFunction (entryName));
+    auto* exit = reinterpret_cast<ExitFunction*> (module.getFunction (exitName));
+    auto* getFactory = reinterpret_cast<FactoryFunction*> (module.getFunction ("GetPluginFactory"));
 
     if (entry == nullptr || exit == nullptr || getFactory == nullptr)
     {
@@ -76,7 +76,11 @@ Record read (const juce::File& bundle)
         return record;
     }
 
+   #if JUCE_WINDOWS
+    record.entryAccepted = entry();
+   #else
     record.entryAccepted = entry (nullptr);
+   #endif
 
     if (auto* factory = getFactory())
     {
