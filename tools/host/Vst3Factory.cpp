@@ -13,10 +13,12 @@ namespace
         return (juce::uint32 (b[0]) << 24) | (juce::uint32 (b[1]) << 16) | (juce::uint32 (b[2]) << 8) | juce::uint32 (b[3]);
     }
 
+   #if JUCE_WINDOWS
     juce::uint32 littleEndianWord (const juce::uint8* b)
     {
         return (juce::uint32 (b[3]) << 24) | (juce::uint32 (b[2]) << 16) | (juce::uint32 (b[1]) << 8) | juce::uint32 (b[0]);
     }
+   #endif
 
     juce::File moduleLibrary (const juce::File& bundle)
     {
