@@ -17,12 +17,15 @@ target_include_directories (TarveloVst3Host PUBLIC
     "${TARVELO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 
 # Under Wine the bundle is reached through the drive that maps this machine's root.
+set (bundlePath "${TARVELO_VST3_BUNDLE}")
 if (MINGW)
-    target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="Z:${TARVELO_VST3_BUNDLE}")
+    set (bundlePath "Z:${TARVELO_VST3_BUNDLE}")
+endif()
+target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="${bundlePath}")
+
+if (MINGW)
     return()
 endif()
-
-target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="${TARVELO_VST3_BUNDLE}")
 
 add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.cpp"
