@@ -137,10 +137,12 @@ juce::Image GLTestHarness::render (const Scene& scene, const juce::String& name)
 
     ui.triggerRepaint();
 
+    // The renderer still has work after the scene (the atlas, when no text was drawn): what it
+    // built may be read only once the frame is complete.
     waitFor ([this]
              {
                  const std::lock_guard<std::mutex> guard (lock);
-                 return frameDone;
+                 return frameDone && ui.getFramesCompleted() > framesCompletedBeforeCapture;
              },
              frameTimeoutMs);
 
@@ -181,6 +183,7 @@ void GLTestHarness::renderFrame (GLUi& target)
     captured = image;
     pending = nullptr;
     frameDone = true;
+    framesCompletedBeforeCapture = target.getFramesCompleted();
 }
 
 int colourDistance (juce::Colour a, juce::Colour b)

@@ -36,8 +36,8 @@ public:
     void detach();
 
     /** Draws scene in the next frame and returns what the framebuffer held after it
-        (a null image on timeout). The frame is also written to the test output
-        folder as <name>.png for a person to look at. */
+        (a null image on timeout), once the renderer has finished that frame. The frame is
+        also written to the test output folder as <name>.png for a person to look at. */
     juce::Image render (const Scene& scene, const juce::String& name);
 
     /** How many frames reached onRender so far. */
@@ -54,6 +54,7 @@ private:
     juce::Image captured;
     bool frameDone = false;
     int frames = 0;
+    int framesCompletedBeforeCapture = 0;
 };
 
 /** Channel distance between a pixel and an expected colour, the largest of R, G and B. */
