@@ -3,8 +3,8 @@
 # command-line tools. The bundle keeps its own copy of JUCE inside, exactly as
 # when a DAW loads it.
 #
-# Loading the bundle and reading its factory (TarveloVst3Host) is all the Windows build
-# needs; the tools' audio files and the editor window under X come on top.
+# The Windows build takes the bundle's loading (TarveloVst3Host) and the editor window;
+# the tools' audio files come on top in the Linux build.
 add_library (TarveloVst3Host STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.h"
@@ -23,6 +23,27 @@ if (MINGW)
 endif()
 target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="${bundlePath}")
 
+# The editor on the desktop, and the screen read back: for the tests that watch it and the
+# screenshot tool.
+add_library (TarveloEditorWindow STATIC
+    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.h"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.h"
+    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindowDesktop.h")
+
+if (MINGW)
+    target_sources (TarveloEditorWindow PRIVATE "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindowWine.cpp")
+else()
+    target_sources (TarveloEditorWindow PRIVATE "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindowX11.cpp")
+    # JUCE's X11 internals, which it includes, must come before anything else of JUCE's.
+    set_source_files_properties ("${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindowX11.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION TRUE)
+endif()
+
+target_link_libraries (TarveloEditorWindow PUBLIC TarveloVst3Host PRIVATE juce::juce_recommended_warning_flags)
+target_include_directories (TarveloEditorWindow PUBLIC "${CMAKE_SOURCE_DIR}/tools/screenshot")
+tarvelo_unity_build (TarveloEditorWindow)
+
 if (MINGW)
     return()
 endif()
@@ -31,14 +52,7 @@ add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.h"
     "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.h"
-    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.h"
-    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.h")
-
-# JUCE's X11 internals, which the editor window includes, must come before anything else of JUCE's.
-set_source_files_properties ("${CMAKE_SOURCE_DIR}/tools/screenshot/EditorWindow.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION TRUE)
+    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.h")
 
 # Audio files are read (and the renderer's written) through libsndfile, which knows the
 # formats recordings are kept in; JUCE's own readers cover WAV and AIFF only.
@@ -47,10 +61,8 @@ pkg_check_modules (SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 target_link_libraries (TarveloHost
     PUBLIC
-        TarveloVst3Host
+        TarveloEditorWindow
         PkgConfig::SNDFILE
         juce::juce_recommended_warning_flags)
-
-target_include_directories (TarveloHost PUBLIC "${CMAKE_SOURCE_DIR}/tools/screenshot")
 
 tarvelo_unity_build (TarveloHost)

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS
- #include "EditorWindow.h"   // the editor is opened on an X display
-#endif
+#include "EditorWindow.h"
 #include "MessagePump.h"
 #include "PluginHost.h"
 #include "support/Buffers.h"
@@ -167,7 +165,6 @@ TEST_F (HostRobustness, ParametersFuzzedWhileProcessingNeverGiveNonFiniteOutput)
     }
 }
 
-#if ! JUCE_WINDOWS
 TEST_F (HostRobustness, StatesRestoredWhileTheEditorIsOpenAndAudioRunsTakeEffect)
 {
     auto editor = EditorWindow::open (*plugin);
@@ -201,6 +198,10 @@ TEST_F (HostRobustness, StatesRestoredWhileTheEditorIsOpenAndAudioRunsTakeEffect
     EXPECT_EQ (parameter ("denoiseRange").getCurrentValueAsText(), "33.0");
 }
 
+// Under Wine each opening takes about half a minute: Wine has none of the fonts JUCE asks for
+// first, and each of its fallbacks reads a font file whole, all while the editor lays out its
+// glyphs, so six openings would outlast the test's time.
+#if ! JUCE_WINDOWS
 TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
 {
     PlayingHost host (*plugin);
@@ -219,12 +220,8 @@ TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
     host.stop();
     EXPECT_FALSE (host.gaveNonFiniteOutput());
 }
-
 #endif
 
-// Under Wine this test has not finished within minutes, for a reason not yet found; until it
-// is, the Windows build leaves it out.
-#if ! JUCE_WINDOWS
 TEST_F (HostRobustness, AutomationFromABackgroundThreadReachesTheAudio)
 {
     PlayingHost host (*plugin);
@@ -258,4 +255,3 @@ TEST_F (HostRobustness, AutomationFromABackgroundThreadReachesTheAudio)
     EXPECT_EQ (parameter ("ratio").getCurrentValueAsText(), "1.0");
     expectTransparent();
 }
-#endif

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Opens a hosted plug-in's editor on the X desktop and reads back what the screen shows,
+/** Opens a hosted plug-in's editor on the desktop and reads back what the screen shows,
     which is where the plug-in presents its OpenGL frames. Message thread only; needs an
-    X display (run under xvfb-run). */
+    X display (run under xvfb-run), under Wine too. */
 namespace EditorWindow
 {
     /** The plug-in's editor, shown without decorations at the desktop's top-left corner;
@@ -14,7 +14,9 @@ namespace EditorWindow
     /** Runs the message loop for a while, so that the plug-in's timer and repaints happen. */
     void pump (int milliseconds);
 
-    /** The pixels the X server shows inside the component's bounds on the screen. */
+    /** The pixels the X server shows inside the component's bounds on the screen. Linux only:
+        under Wine, OpenGL frames go straight into X windows, past the surfaces Wine keeps for
+        GDI, so a Windows program's copy of the screen shows the editor black. */
     juce::Image capture (const juce::Component& component);
 
     /** Once the editor has drawn: keeps Mesa's driver mapped until the process ends. Mesa unloads

@@ -1,0 +1,7 @@
+#pragma once
+
+/** What the editor window needs of the system's desktop before a window opens there. */
+namespace EditorWindow::Desktop
+{
+    void prepare();
+}
