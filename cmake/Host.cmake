@@ -23,8 +23,8 @@ if (MINGW)
 endif()
 target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="${bundlePath}")
 
-# The editor on the desktop, and the screen read back: for the tests that watch it and the
-# screenshot tool.
+# The editor on the desktop (and on Linux the screen read back): for the tests that open it
+# and the screenshot tool.
 add_library (TarveloEditorWindow STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/FileReplacement.h"

@@ -198,9 +198,9 @@ TEST_F (HostRobustness, StatesRestoredWhileTheEditorIsOpenAndAudioRunsTakeEffect
     EXPECT_EQ (parameter ("denoiseRange").getCurrentValueAsText(), "33.0");
 }
 
-// Under Wine each opening takes about half a minute: Wine has none of the fonts JUCE asks for
-// first, and each of its fallbacks reads a font file whole, all while the editor lays out its
-// glyphs, so six openings would outlast the test's time.
+// Under Wine each opening takes about half a minute: the editor's glyphs are laid out through
+// JUCE's last-resort typeface, which Wine serves slowly (a font face made from a GDI font, its
+// file loaded each time), and closing waits for them; six openings would outlast the test's time.
 #if ! JUCE_WINDOWS
 TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
 {
