@@ -3,11 +3,10 @@
 
 #include "GLTestHarness.h"
 
+#include "MesaDriver.h"
 #include "MessagePump.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace
 {
@@ -70,9 +69,6 @@ bool GLTestHarness::hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-// Mesa unloads its driver when JUCE closes the X display at exit, before the leak checker
-// runs; allocations the driver keeps for the process's life would then show up without
-// a library name, and the leak suppressions that name Mesa's libraries could not match.
 // In a plug-in the host owns X error handling. Without a handler Xlib's default one ends the
 // process on the first error, and a bare Xvfb with no window manager provokes harmless ones
 // (JUCE asks for window-manager properties that do not exist there).
@@ -83,16 +79,7 @@ void GLTestHarness::ignoreXErrors()
 
 void GLTestHarness::keepOpenGLDriverLoaded()
 {
-    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
-                     {
-                         const juce::String path (info->dlpi_name);
-
-                         if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
-                             dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-
-                         return 0;
-                     },
-                     nullptr);
+    keepMesaDriverLoaded();
 }
 
 void GLTestHarness::writePng (const juce::Image& image, const juce::String& folder, const juce::String& name)

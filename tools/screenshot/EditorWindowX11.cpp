@@ -3,9 +3,7 @@
 
 #include "EditorWindow.h"
 #include "EditorWindowDesktop.h"
-
-#include <dlfcn.h>
-#include <link.h>
+#include "MesaDriver.h"
 
 namespace
 {
@@ -68,15 +66,6 @@ namespace EditorWindow
 
     void keepOpenGLDriverLoaded()
     {
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
-                         {
-                             const juce::String path (info->dlpi_name);
-
-                             if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
-                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-
-                             return 0;
-                         },
-                         nullptr);
+        keepMesaDriverLoaded();
     }
 }
