@@ -18,7 +18,7 @@ namespace EditorWindow
                 painted = true;
             }
 
-            std::atomic<bool> painted { false };
+            bool painted = false;   // painting and the wait both run on the message thread
         };
 
         static auto* const keeper = []
@@ -28,7 +28,7 @@ namespace EditorWindow
             window->setBounds (screen.getRight() - 1, screen.getBottom() - 1, 1, 1);
             window->addToDesktop (0);
             window->setVisible (true);
-            MessagePump::runUntil ([window] { return window->painted.load(); }, 5000);
+            MessagePump::runUntil ([window] { return window->painted; }, 5000);
             return window;
         }();
 
