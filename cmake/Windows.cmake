@@ -6,6 +6,13 @@ find_library (TARVELO_JPEG_LIBRARY NAMES libjpeg.a REQUIRED)
 find_library (TARVELO_ZLIB_LIBRARY NAMES libz.a REQUIRED)
 find_path (TARVELO_WINDOWS_DEPS_INCLUDE_DIR png.h REQUIRED)
 
+# Debian's JUCE links juce_core to a bare "z", which the cross linker would look up in its
+# own default folders, where only a hand-installed package would put it: the zlib built
+# above stands in for it.
+get_target_property (coreLinks juce_core INTERFACE_LINK_LIBRARIES)
+list (TRANSFORM coreLinks REPLACE "^z$" "${TARVELO_ZLIB_LIBRARY}")
+set_property (TARGET juce_core PROPERTY INTERFACE_LINK_LIBRARIES "${coreLinks}")
+
 target_compile_definitions (TarveloJuce PUBLIC JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0 JUCE_DONT_AUTOLINK_TO_WIN32_LIBRARIES=1
                                                     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
                                                     NTDDI_VERSION=0x0A00000C)
