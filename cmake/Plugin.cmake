@@ -32,6 +32,8 @@ juce_add_plugin (Tarvelo
 file (GLOB_RECURSE TARVELO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/*.h")
+# The LV2 entry point belongs to the LV2 bundle alone.
+list (FILTER TARVELO_SOURCES EXCLUDE REGEX "/source/plugin/Lv2Entry\\.cpp$")
 target_sources (Tarvelo PRIVATE ${TARVELO_SOURCES})
 
 # GLSL sources are compiled into the binary as string literals (no binary-data
@@ -71,11 +73,26 @@ target_link_libraries (Tarvelo
 # calls only when told to.
 if (MINGW)
     target_link_options (juce_vst3_helper PRIVATE -municode)
+    target_link_options (Tarvelo_VST3 PRIVATE "LINKER:-Map=${TARVELO_VST3_LINK_MAP}")
 endif()
 
 if (TARGET Tarvelo_LV2)
     get_target_property (TARVELO_LV2_URI Tarvelo JUCE_LV2URI)
     target_compile_definitions (Tarvelo_LV2 PRIVATE "JucePlugin_LV2URI=\"${TARVELO_LV2_URI}\"")
+
+    # The bundle's own entry point checks what the host asks an instance for, then hands over
+    # to the client's descriptor, compiled under another name.
+    target_sources (Tarvelo_LV2 PRIVATE "${CMAKE_SOURCE_DIR}/source/plugin/Lv2Entry.cpp")
+    set_source_files_properties ("${TARVELO_JUCE_DIR}/modules/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+                                 PROPERTIES COMPILE_DEFINITIONS lv2_descriptor=juceLv2Descriptor)
+endif()
+
+# Each bundle exports its format's entry points only; see the export lists.
+if (NOT MINGW)
+    target_link_options (Tarvelo_VST3 PRIVATE "LINKER:--version-script=${CMAKE_SOURCE_DIR}/source/plugin/Vst3Exports.map")
+    target_link_options (Tarvelo_LV2 PRIVATE "LINKER:--version-script=${CMAKE_SOURCE_DIR}/source/plugin/Lv2Exports.map")
+    set_property (TARGET Tarvelo_VST3 APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/source/plugin/Vst3Exports.map")
+    set_property (TARGET Tarvelo_LV2 APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/source/plugin/Lv2Exports.map")
 endif()
 
 # clang keeps the sanitizer runtimes in the executable that loads the bundle, so a

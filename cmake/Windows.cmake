@@ -28,3 +28,8 @@ target_link_libraries (TarveloJuce
 # build does not make; tools/windows-rcfile writes it instead.
 add_executable (juce::juceaide IMPORTED GLOBAL)
 set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "${CMAKE_SOURCE_DIR}/tools/windows-rcfile")
+
+# The linker writes down every file it read for the bundle, so a test can show that each came
+# from the compiler, MinGW-w64 12 or the cross-built libraries and none from a package that
+# happened to be installed in the cross compiler's default folders.
+set (TARVELO_VST3_LINK_MAP "${CMAKE_BINARY_DIR}/Tarvelo_VST3.map")

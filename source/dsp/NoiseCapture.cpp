@@ -15,7 +15,6 @@ bool NoiseCapture::start (double seconds) noexcept
         return false;
 
     requestedSeconds.store (seconds, std::memory_order_relaxed);
-    stopRequested.store (false, std::memory_order_relaxed);
     secondsLeft.store (seconds > 0.0 ? static_cast<float> (seconds) : -1.0f, std::memory_order_relaxed);
     stage.store (requested, std::memory_order_release);
     return true;
@@ -23,13 +22,48 @@ bool NoiseCapture::start (double seconds) noexcept
 
 void NoiseCapture::stop() noexcept
 {
-    stopRequested.store (true, std::memory_order_relaxed);
+    finish (true);
+}
+
+void NoiseCapture::discard() noexcept
+{
+    finish (false);
+}
+
+void NoiseCapture::finish (bool keep) noexcept
+{
+    auto current = stage.load (std::memory_order_acquire);
+
+    for (;;)
+    {
+        auto next = current;
+
+        switch (current)
+        {
+            case requested:         next = idle; break;
+            case capturing:         next = keep ? ended : idle; break;
+            case inBlock:           next = keep ? inBlockToEnd : inBlockToDiscard; break;
+            case inBlockToEnd:      next = keep ? inBlockToEnd : inBlockToDiscard; break;
+            case ended:             next = keep ? ended : idle; break;
+            default:                break;
+        }
+
+        if (next == current)
+            return;
+
+        if (next == idle || next == ended)
+            secondsLeft.store (0.0f, std::memory_order_relaxed);
+
+        // Fails only when the audio side moved the stage on meanwhile; then think again.
+        if (stage.compare_exchange_weak (current, next, std::memory_order_acq_rel, std::memory_order_acquire))
+            return;
+    }
 }
 
 bool NoiseCapture::isRunning() const noexcept
 {
     const auto current = stage.load (std::memory_order_acquire);
-    return current == requested || current == capturing;
+    return current == requested || current == capturing || current == inBlock || current == inBlockToEnd;
 }
 
 float NoiseCapture::getSecondsLeft() const noexcept
@@ -63,6 +97,13 @@ int NoiseCapture::beginBlock (double sampleRate, int fftSize, int numBins, int n
 {
     auto current = stage.load (std::memory_order_acquire);
 
+    if (current != requested && current != capturing)
+        return 0;
+
+    // Fails when the controlling side ended or discarded the capture just now.
+    if (! stage.compare_exchange_strong (current, inBlock, std::memory_order_acq_rel, std::memory_order_acquire))
+        return 0;
+
     if (current == requested)
     {
         const auto seconds = requestedSeconds.load (std::memory_order_relaxed);
@@ -73,17 +114,6 @@ int NoiseCapture::beginBlock (double sampleRate, int fftSize, int numBins, int n
         frames = 0;
         framesLeft = seconds > 0.0 ? std::max<std::int64_t> (1, std::llround (seconds * sampleRate / hopSize)) : -1;
         std::fill (powerSum.begin(), powerSum.begin() + capturedBins, 0.0);
-        stage.store (capturing, std::memory_order_relaxed);
-        current = capturing;
-    }
-
-    if (current != capturing)
-        return 0;
-
-    if (stopRequested.load (std::memory_order_relaxed))
-    {
-        end();
-        return 0;
     }
 
     return framesLeft < 0 ? std::numeric_limits<int>::max()
@@ -104,27 +134,33 @@ void NoiseCapture::addFrame (const float* spectrum, float powerScale) noexcept
 
 void NoiseCapture::endBlock (int framesPerChannel) noexcept
 {
-    if (stage.load (std::memory_order_relaxed) != capturing)
-        return;
+    if (framesLeft >= 0)
+    {
+        framesLeft = std::max<std::int64_t> (0, framesLeft - framesPerChannel);
+        secondsLeft.store (static_cast<float> (static_cast<double> (framesLeft * hopSize) / capturedRate), std::memory_order_relaxed);
+    }
 
-    if (framesLeft < 0)
-        return;
+    auto current = stage.load (std::memory_order_relaxed);
 
-    framesLeft = std::max<std::int64_t> (0, framesLeft - framesPerChannel);
-    secondsLeft.store (static_cast<float> (static_cast<double> (framesLeft * hopSize) / capturedRate), std::memory_order_relaxed);
+    for (;;)
+    {
+        const auto next = current == inBlockToDiscard ? idle
+                        : current == inBlockToEnd || framesLeft == 0 ? ended
+                        : capturing;
 
-    if (framesLeft == 0)
-        end();
+        if (next != capturing)
+            secondsLeft.store (0.0f, std::memory_order_relaxed);
+
+        // Fails only when the controlling side asked for an end during the block.
+        if (stage.compare_exchange_weak (current, next, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return;
+    }
 }
 
 void NoiseCapture::interrupt() noexcept
 {
-    if (stage.load (std::memory_order_relaxed) == capturing)
-        end();
-}
+    auto expected = static_cast<int> (capturing);
 
-void NoiseCapture::end() noexcept
-{
-    secondsLeft.store (0.0f, std::memory_order_relaxed);
-    stage.store (ended, std::memory_order_release);
+    if (stage.compare_exchange_strong (expected, ended, std::memory_order_acq_rel, std::memory_order_relaxed))
+        secondsLeft.store (0.0f, std::memory_order_relaxed);
 }

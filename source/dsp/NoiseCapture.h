@@ -7,12 +7,14 @@
 /** The mean power of every bin of a transform over a stretch of frames, captured while the
     audio runs, from which a noise's threshold curve is learned.
 
-    Threads: `start`, `stop`, `isRunning`, `getSecondsLeft` and `take` belong to the message
-    thread (or to whatever single thread controls learning); `beginBlock`, `addFrame`,
+    Threads: `start`, `stop`, `discard`, `isRunning`, `getSecondsLeft` and `take` belong to the
+    message thread (or to whatever single thread controls learning); `beginBlock`, `addFrame`,
     `endBlock` and `interrupt` to the audio thread and the set-up calls that never overlap it.
     Nothing here allocates or locks after construction: the sums are sized for the largest
-    frame once, written by the audio side while a capture runs and read by the controlling
-    side only after the audio side has handed them over through `stage`.
+    frame once, written by the audio side only between `beginBlock` and `endBlock`, and read by
+    the controlling side only once `stage` says the capture has ended. Between blocks the
+    controlling side may end a capture itself, so a stop takes effect even when no audio flows;
+    during a block it leaves word in `stage` for the audio side to end it at the block's end.
 */
 class NoiseCapture
 {
@@ -38,10 +40,19 @@ public:
     */
     bool start (double seconds) noexcept;
 
-    /** Ends a running capture at the audio side's next block, keeping what it has. */
+    /** Ends a capture, keeping what it has: at once when no block is being processed, else
+        at that block's end. One asked for that has not begun ends with nothing.
+    */
     void stop() noexcept;
 
-    /** True from `start` until the capture has ended (it may still wait to be taken). */
+    /** Ends a capture, asked for, running or waiting to be taken, and throws away what it has:
+        nothing of it is ever taken.
+    */
+    void discard() noexcept;
+
+    /** True from `start` until the capture has ended (it may still wait to be taken) or been
+        discarded.
+    */
     bool isRunning() const noexcept;
 
     /** What is left of a timed capture, in seconds; negative for one that runs until stopped. */
@@ -70,11 +81,13 @@ public:
     void interrupt() noexcept;
 
 private:
-    enum Stage : int { idle, requested, capturing, ended };
+    // `inBlock` and the two stages after it belong to the audio side, from `beginBlock` to
+    // `endBlock`; the others to the controlling side, except that the audio side may move
+    // `requested` and `capturing` into a block and `capturing` to `ended`.
+    enum Stage : int { idle, requested, capturing, inBlock, inBlockToEnd, inBlockToDiscard, ended };
 
     std::atomic<int> stage { idle };
     std::atomic<double> requestedSeconds { 0.0 };
-    std::atomic<bool> stopRequested { false };
     std::atomic<float> secondsLeft { 0.0f };
 
     // Written by the audio side while capturing, read by `take` once ended.
@@ -86,5 +99,5 @@ private:
     std::int64_t framesLeft = 0;    // per channel; negative: until stopped
     std::int64_t frames = 0;        // all channels
 
-    void end() noexcept;
+    void finish (bool keep) noexcept;
 };

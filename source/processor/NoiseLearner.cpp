@@ -60,6 +60,7 @@ bool NoiseLearner::collect()
 
 void NoiseLearner::resetCurve()
 {
+    capture.discard();
     profile.reset();
 
     setNodes ([this] (int node, const juce::NormalisableRange<float>& range)

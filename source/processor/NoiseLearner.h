@@ -28,7 +28,7 @@ public:
     */
     bool start (double seconds = defaultSeconds, float marginDb = defaultMarginDb);
 
-    /** Ends the running capture early; what it captured still counts. */
+    /** Ends the running capture early, at once when no audio flows; what it captured still counts. */
     void stop();
 
     bool isLearning() const noexcept;
@@ -42,7 +42,8 @@ public:
     */
     bool collect();
 
-    /** Every node back to its default, and what was learned forgotten. */
+    /** Every node back to its default, and what was learned forgotten, a capture that runs or
+        waits to be taken included. */
     void resetCurve();
 
     /** For the audio thread only: the capture the denoiser adds its frames to. */

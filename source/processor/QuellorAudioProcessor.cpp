@@ -25,7 +25,9 @@ const juce::String QuellorAudioProcessor::getName() const    { return "Tarvelo";
 
 void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = newSampleRate;
+    // A host that hands over no usable rate (not a number, zero, negative) gets the rate the
+    // processor starts with: every time constant then stays a decay, never a growth.
+    sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : defaultSampleRate;
 
     noiseLearner.getCapture().interrupt();
     denoiser.prepare (sampleRate, getTotalNumInputChannels());

@@ -88,7 +88,8 @@ public:
     NoiseLearner& getNoiseLearner() noexcept                { return noiseLearner; }
 
 private:
-    double sampleRate = 44100.0;
+    static constexpr double defaultSampleRate = 44100.0;
+    double sampleRate = defaultSampleRate;
     float detectorPower = 0.0f;
     float gateGain = 1.0f;
 

@@ -151,3 +151,43 @@ TEST (HostileInput, WhileBypassedItIsPassedOnAsSilence)
                     << "channel " << c << " sample " << i;
     }
 }
+
+namespace
+{
+double rmsOf (const juce::AudioBuffer<float>& audio, int from)
+{
+    auto sum = 0.0;
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = from; i < audio.getNumSamples(); ++i)
+            sum += juce::square (static_cast<double> (audio.getSample (c, i)));
+
+    return std::sqrt (sum / (audio.getNumChannels() * (audio.getNumSamples() - from)));
+}
+}
+
+TEST (HostileInput, ARateNoHostCouldMeanGivesFiniteOutputNoLouderThanTheInput)
+{
+    const struct { const char* what; double rate; } rates[] {
+        { "NaN", std::numeric_limits<double>::quiet_NaN() },
+        { "+inf", std::numeric_limits<double>::infinity() },
+        { "-48000", -48000.0 },
+        { "-1", -1.0 },
+        { "0", 0.0 },
+    };
+
+    const auto input = Signals::noise (2, 48000, 0.3, 31);
+
+    for (const auto& [what, rate] : rates)
+    {
+        auto plugin = PluginHost::loadBuilt();
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, rate, hostBlockSize)) << what;
+
+        auto audio = Buffers::fromChannels (input);
+        PluginHost::process (*plugin, audio, hostBlockSize);
+
+        ASSERT_TRUE (Buffers::allFinite (audio)) << what;
+        // At the defaults the gate is open and the denoiser's curve lies far under this noise.
+        EXPECT_LE (rmsOf (audio, 4096), rmsOf (Buffers::fromChannels (input), 4096) * 1.01) << what;
+    }
+}

@@ -358,3 +358,68 @@ TEST (NoiseLearning, EveryNodeIsSetAsAUserEditInsideItsOwnGesture)
 
     processor.removeListener (&log);
 }
+
+TEST (NoiseLearning, StopEndsACaptureAtOnceWhenNoAudioFlows)
+{
+    constexpr double sampleRate = 48000.0;
+    QuellorAudioProcessor processor;
+    ProcessorRunner::prepare (processor, 1, sampleRate);
+    auto& learner = processor.getNoiseLearner();
+
+    // Asked for but never reached by the audio: ends with nothing, and a new start is taken.
+    ASSERT_TRUE (learner.start (3.0));
+    learner.stop();
+    EXPECT_FALSE (learner.isLearning());
+    EXPECT_FALSE (learner.collect());
+    ASSERT_TRUE (learner.start (3.0));
+
+    // Captured for a while, then the transport stopped: what it heard is learned without another block.
+    ProcessorRunner::process (processor, gaussianNoise (1, samplesOf (0.5, sampleRate), 0.01, 12), learningBlockSize);
+    ASSERT_TRUE (learner.isLearning());
+    learner.stop();
+    EXPECT_FALSE (learner.isLearning());
+    ASSERT_TRUE (learner.collect());
+
+    for (auto level : nodeLevels (processor))
+        EXPECT_NEAR (level, whiteNoiseBinLevelDb (0.01, 128) + learnMarginDb, 1.0);
+
+    EXPECT_TRUE (learner.start (3.0));
+}
+
+TEST (NoiseLearning, ResetCurveThrowsAwayACaptureThatRunsOrWaits)
+{
+    constexpr double sampleRate = 48000.0;
+    QuellorAudioProcessor processor;
+    ProcessorRunner::prepare (processor, 1, sampleRate);
+    auto& learner = processor.getNoiseLearner();
+    const auto loudNoise = [&] (double seconds, unsigned seed) { return gaussianNoise (1, samplesOf (seconds, sampleRate), 0.05, seed); };
+    const auto expectDefaultCurve = [&]
+    {
+        for (auto level : nodeLevels (processor))
+            EXPECT_DOUBLE_EQ (level, -60.0);
+    };
+
+    // Reset while running, the audio going on: the curve stays reset once the capture's time is over.
+    ASSERT_TRUE (learner.start (1.0));
+    ProcessorRunner::process (processor, loudNoise (0.5, 13), learningBlockSize);
+    learner.resetCurve();
+    EXPECT_FALSE (learner.isLearning());
+    ProcessorRunner::process (processor, loudNoise (1.0, 14), learningBlockSize);
+    EXPECT_FALSE (learner.collect());
+    expectDefaultCurve();
+
+    // Reset after the capture ended but before it was taken in.
+    ASSERT_TRUE (learner.start (0.5));
+    ProcessorRunner::process (processor, loudNoise (0.6, 15), learningBlockSize);
+    ASSERT_FALSE (learner.isLearning());
+    learner.resetCurve();
+    EXPECT_FALSE (learner.collect());
+    expectDefaultCurve();
+
+    // A new capture after a reset learns only what it hears (once the loud noise has left the frame).
+    const auto quietNoise = gaussianNoise (1, samplesOf (1.0, sampleRate), 0.001, 16);
+    ProcessorRunner::process (processor, Signals::constant (1, 1024, 0.0), learningBlockSize);
+    learn (processor, quietNoise);
+    for (auto level : nodeLevels (processor))
+        EXPECT_NEAR (level, whiteNoiseBinLevelDb (0.001, 128) + learnMarginDb, 1.0);
+}

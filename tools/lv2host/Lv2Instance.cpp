@@ -46,6 +46,7 @@ struct Lv2Instance::Impl
         : world (worldIn.getImpl()),
           plugin (world.findPlugin (uri)),
           maxBlockSize (maxBlockSizeIn),
+          bufferLength (std::clamp (maxBlockSizeIn, 1, largestBufferLength)),
           hostFeatures (urids, 1, maxBlockSize, 0, static_cast<int32_t> (atomCapacityBytes), static_cast<float> (sampleRateIn))
     {
         if (plugin == nullptr)
@@ -101,7 +102,7 @@ struct Lv2Instance::Impl
             {
                 auto& list = isInput ? audioIn : audioOut;
                 audioPortIndex[index] = list.size();
-                list.emplace_back (static_cast<size_t> (maxBlockSize), 0.0f);
+                list.emplace_back (static_cast<size_t> (bufferLength), 0.0f);
                 portKinds[index] = isInput ? PortKind::audioIn : PortKind::audioOut;
             }
             else if (lilv_port_is_a (plugin, port, world.node (LV2_CORE__ControlPort)))
@@ -224,7 +225,11 @@ struct Lv2Instance::Impl
     LilvInstance* instance = nullptr;
     std::string error;
 
+    // A test may tell the plug-in a length no host could mean; the buffers stay a sane size,
+    // and the audio is run in blocks of at most their length.
+    static constexpr int32_t largestBufferLength = 1 << 16;
     int32_t maxBlockSize;
+    int32_t bufferLength;
     UridMap urids;
     HostFeatures hostFeatures;
 
@@ -280,7 +285,7 @@ float Lv2Instance::getControl (const std::string& symbol) const
 void Lv2Instance::process (std::vector<std::vector<float>>& audio)
 {
     const auto total = audio.empty() ? size_t { 0 } : audio[0].size();
-    const auto block = static_cast<size_t> (impl->maxBlockSize);
+    const auto block = static_cast<size_t> (impl->bufferLength);
 
     for (size_t start = 0; start < total; start += block)
     {
