@@ -5,23 +5,29 @@
 #
 # The Windows build takes the bundle's loading (TarveloVst3Host) and the editor window;
 # the tools' audio files come on top in the Linux build.
+
+# Under Wine the build's files are reached through the drive that maps this machine's root.
+set (windowsDrive "")
+if (MINGW)
+    set (windowsDrive "Z:")
+endif()
+add_library (TarveloBuildPaths STATIC "${CMAKE_SOURCE_DIR}/tools/host/BuildPaths.cpp" "${CMAKE_SOURCE_DIR}/tools/host/BuildPaths.h")
+target_compile_definitions (TarveloBuildPaths PRIVATE
+    TARVELO_VST3_BUNDLE_PATH="${windowsDrive}${TARVELO_VST3_BUNDLE}"
+    TARVELO_LV2_BUNDLE_PATH="${windowsDrive}${TARVELO_LV2_BUNDLE}"
+    TARVELO_TEST_OUTPUT_DIR="${windowsDrive}${CMAKE_BINARY_DIR}/test-output")
+target_include_directories (TarveloBuildPaths PUBLIC "${CMAKE_SOURCE_DIR}/tools/host")
+
 add_library (TarveloVst3Host STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/PluginHost.h"
     "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.cpp"
     "${CMAKE_SOURCE_DIR}/tools/host/Vst3Factory.h")
 
-target_link_libraries (TarveloVst3Host PUBLIC TarveloJuce PRIVATE juce::juce_recommended_warning_flags)
+target_link_libraries (TarveloVst3Host PUBLIC TarveloJuce TarveloBuildPaths PRIVATE juce::juce_recommended_warning_flags)
 target_include_directories (TarveloVst3Host PUBLIC
     "${CMAKE_SOURCE_DIR}/tools/host"
     "${TARVELO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
-
-# Under Wine the bundle is reached through the drive that maps this machine's root.
-set (bundlePath "${TARVELO_VST3_BUNDLE}")
-if (MINGW)
-    set (bundlePath "Z:${TARVELO_VST3_BUNDLE}")
-endif()
-target_compile_definitions (TarveloVst3Host PUBLIC TARVELO_BUNDLE_PATH="${bundlePath}")
 
 # The editor on the desktop (and on Linux the screen read back): for the tests that open it
 # and the screenshot tool.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildPaths.h"
 #include "Lv2Instance.h"
 #include "support/ExpectedPlugin.h"
 #include "support/Signals.h"
@@ -12,7 +13,7 @@ namespace BuiltLv2Plugin
     /** One world for the whole test program, as a host reads its plug-ins once. */
     inline Lv2World& world()
     {
-        static Lv2World instance (juce::File (TARVELO_LV2_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString());
+        static Lv2World instance (juce::File (BuildPaths::lv2Bundle()).getParentDirectory().getFullPathName().toStdString());
         return instance;
     }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "EditorWindow.h"
 #include "PluginHost.h"
 
@@ -107,7 +108,7 @@ namespace
 
     juce::File outputFile (const juce::String& name)
     {
-        return juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile ("editor").getChildFile (name + ".png");
+        return juce::File (BuildPaths::testOutput()).getChildFile ("editor").getChildFile (name + ".png");
     }
 
     // Colours fixed by the design, and where to find them on the 860 x 638 canvas.

@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "GLTestHarness.h"
+#include "BuildPaths.h"
 
 #include "MesaDriver.h"
 #include "MessagePump.h"
@@ -84,7 +85,7 @@ void GLTestHarness::keepOpenGLDriverLoaded()
 
 void GLTestHarness::writePng (const juce::Image& image, const juce::String& folder, const juce::String& name)
 {
-    const auto directory = juce::File (TARVELO_TEST_OUTPUT_DIR).getChildFile (folder);
+    const auto directory = juce::File (BuildPaths::testOutput()).getChildFile (folder);
     directory.createDirectory();
 
     const auto file = directory.getChildFile (name + ".png");

@@ -1,11 +1,12 @@
 #include "PluginHost.h"
+#include "BuildPaths.h"
 
 
 namespace PluginHost
 {
 juce::File builtBundle()
 {
-    return juce::File (TARVELO_BUNDLE_PATH);
+    return juce::File (BuildPaths::vst3Bundle());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
