@@ -1,6 +1,7 @@
 # Renders INPUT through TOOL into OUTPUT (with ARGS, "!"-separated) and checks that it succeeds,
-# that OUTPUT holds SAMPLES samples in the sample ENCODING given as soxi's "bits|encoding", and
-# that what the tool printed matches each of STDOUT ("!"-separated regular expressions).
+# that OUTPUT holds SAMPLES samples in the sample ENCODING given as soxi's "bits|encoding" (and,
+# with MAGIC, starts with those four letters), and that what the tool printed matches each of
+# STDOUT ("!"-separated regular expressions).
 string (REPLACE "!" ";" ARGS "${ARGS}")
 string (REPLACE "!" ";" STDOUT "${STDOUT}")
 
@@ -21,6 +22,14 @@ if (ENCODING)
     execute_process (COMMAND soxi -e "${OUTPUT}" OUTPUT_VARIABLE encoding OUTPUT_STRIP_TRAILING_WHITESPACE)
     if (NOT "${bits}|${encoding}" STREQUAL ENCODING)
         message (FATAL_ERROR "${OUTPUT} is written as '${bits}|${encoding}', expected '${ENCODING}'")
+    endif()
+endif()
+
+if (MAGIC)
+    file (READ "${OUTPUT}" magic LIMIT 4 HEX)
+    string (HEX "${MAGIC}" expected)
+    if (NOT magic STREQUAL expected)
+        message (FATAL_ERROR "${OUTPUT} starts with the bytes ${magic}, expected ${expected} ('${MAGIC}')")
     endif()
 endif()
 

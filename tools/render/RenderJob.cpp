@@ -49,8 +49,10 @@ bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce
 
     if (fromInput)
     {
-        const auto start = static_cast<juce::int64> (std::llround (options.learnFrom->getStart() * rate));
-        end = static_cast<juce::int64> (std::llround (options.learnFrom->getEnd() * rate));
+        // 10^18 frames lie past the end of any file; the cap keeps a huge time from overflowing.
+        const auto toFrame = [rate] (double seconds) { return static_cast<juce::int64> (std::min (std::round (seconds * rate), 1.0e18)); };
+        const auto start = toFrame (options.learnFrom->getStart());
+        end = toFrame (options.learnFrom->getEnd());
         juce::AudioBuffer<float> skipped (noise->getNumChannels(), chunkFrames);
 
         while (noise->getFramesRead() < start && readUpTo (*noise, start, skipped) > 0)
