@@ -1,7 +1,6 @@
 #include "FileReplacement.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& error)
 {
@@ -59,7 +58,7 @@ bool mayReplace (const juce::File& target, juce::String& error)
 
     constexpr auto anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
-    if (access (path.toRawUTF8(), W_OK) != 0 || (status.st_mode & anyWrite) == 0)
+    if (! target.hasWriteAccess() || (status.st_mode & anyWrite) == 0)
     {
         error = "it is read-only (mode " + juce::String::formatted ("%04o", static_cast<unsigned> (status.st_mode & 07777)) + ")";
         return false;
