@@ -113,7 +113,7 @@ AudioFileOutput::AudioFileOutput (const juce::File& targetFile, int formatToWrit
       numChannels (numChannelsToWrite),
       mostFrames (mostFramesOf (formatToWrite, numChannelsToWrite)),
       sampleLimits (sampleLimitsOf (formatToWrite)),
-      isIntegerEncoding (bytesPerSample (formatToWrite) != 0 && ! isFloatEncoding (formatToWrite))
+      holdsNaN (isFloatEncoding (formatToWrite))
 {
 }
 
@@ -137,13 +137,14 @@ bool AudioFileOutput::write (const juce::AudioBuffer<float>& audio, juce::String
 
     // Samples past full scale are clipped here: libsndfile's integer encoders wrap them
     // around, and its own clipping rounds every sample down instead of to the nearest code.
-    // A NaN has no code, and libsndfile would make one of whatever its conversion gives.
+    // A NaN (which a plug-in may give) has no code outside a float encoding: silence, rather
+    // than whatever a conversion or a codec makes of it.
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* samples = audio.getReadPointer (c);
 
         for (int i = 0; i < numSamples; ++i)
-            interleaved[static_cast<size_t> (i * numChannels + c)] = isIntegerEncoding && std::isnan (samples[i])
+            interleaved[static_cast<size_t> (i * numChannels + c)] = ! holdsNaN && std::isnan (samples[i])
                                                                          ? 0.0f
                                                                          : sampleLimits.clipValue (samples[i]);
     }

@@ -50,7 +50,7 @@ private:
     std::optional<juce::int64> mostFrames;
 
     juce::Range<float> sampleLimits;
-    bool isIntegerEncoding;
+    bool holdsNaN;
     std::vector<float> interleaved;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileOutput)
