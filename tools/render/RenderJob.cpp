@@ -88,7 +88,7 @@ bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce
     return true;
 }
 
-/** The parts of a render that follow the audio through. */
+/** What the audio of a render passes through, and what measures it on the way. */
 struct Stream
 {
     AudioFileInput& input;
