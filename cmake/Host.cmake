@@ -56,18 +56,33 @@ endif()
 
 add_library (TarveloHost STATIC
     "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.h"
-    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.h")
+    "${CMAKE_SOURCE_DIR}/tools/host/AudioFileInput.h")
 
 # Audio files are read (and the renderer's written) through libsndfile, which knows the
 # formats recordings are kept in; JUCE's own readers cover WAV and AIFF only.
 find_package (PkgConfig REQUIRED)
 pkg_check_modules (SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
+# What a file's container promises about its length, on its own for the fuzzer, which needs
+# none of the rest.
+add_library (TarveloContainerLength STATIC
+    "${CMAKE_SOURCE_DIR}/tools/host/ChunkLength.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/ChunkLength.h"
+    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/ContainerLength.h")
+target_include_directories (TarveloContainerLength PUBLIC "${CMAKE_SOURCE_DIR}/tools/host")
+target_link_libraries (TarveloContainerLength
+    PUBLIC
+        TarveloJuce
+        PkgConfig::SNDFILE
+    PRIVATE
+        juce::juce_recommended_warning_flags)
+tarvelo_unity_build (TarveloContainerLength)
+
 target_link_libraries (TarveloHost
     PUBLIC
         TarveloEditorWindow
+        TarveloContainerLength
         PkgConfig::SNDFILE
         juce::juce_recommended_warning_flags)
 

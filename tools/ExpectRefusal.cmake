@@ -1,7 +1,8 @@
 # Runs TOOL with ARGS (separated by "!") and checks that it fails, says MESSAGE on one line
 # and leaves OUTPUT as it found it, with no temporary file beside it: absent, or, with KEEP,
-# holding what an earlier run left there. With FILE_SIZE_LIMIT (in KiB) every file the tool
-# writes is limited to that size, so its writes fail as on a full disk.
+# holding what an earlier run left there (read-only, with READ_ONLY). With FILE_SIZE_LIMIT (in
+# KiB) every file the tool writes is limited to that size, so its writes fail as on a full disk;
+# with MEMORY_LIMIT (in KiB) its address space is, so an allocation past it fails.
 set (earlier "left there by an earlier run\n")
 get_filename_component (folder "${OUTPUT}" DIRECTORY)
 get_filename_component (stem "${OUTPUT}" NAME_WLE)
@@ -10,10 +11,12 @@ if (leftovers)
     file (REMOVE ${leftovers})
 endif()
 
+file (REMOVE "${OUTPUT}")
 if (KEEP)
     file (WRITE "${OUTPUT}" "${earlier}")
-else()
-    file (REMOVE "${OUTPUT}")
+endif()
+if (READ_ONLY)
+    file (CHMOD "${OUTPUT}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 endif()
 
 string (REPLACE "!" ";" ARGS "${ARGS}")
@@ -23,6 +26,10 @@ if (FILE_SIZE_LIMIT)
     # With the signal ignored, a write past the limit fails instead of ending the process.
     # (No semicolons: the command is a CMake list.)
     set (command bash -c "trap '' XFSZ && ulimit -f ${FILE_SIZE_LIMIT} && exec \"$@\"" limited ${command})
+endif()
+
+if (MEMORY_LIMIT)
+    set (command bash -c "ulimit -v ${MEMORY_LIMIT} && exec \"$@\"" limited ${command})
 endif()
 
 execute_process (COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

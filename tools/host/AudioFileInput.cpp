@@ -57,57 +57,50 @@ int AudioFileInput::getNumChannels() const noexcept    { return handle->info.cha
 double AudioFileInput::getSampleRate() const noexcept  { return static_cast<double> (handle->info.samplerate); }
 int AudioFileInput::getFormat() const noexcept         { return handle->info.format; }
 
-bool AudioFileInput::readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere)
+std::optional<juce::int64> AudioFileInput::getExpectedLength() const noexcept
 {
-    constexpr int chunkFrames = 1 << 15;
-    constexpr auto longest = static_cast<juce::int64> (std::numeric_limits<int>::max() / 2);
+    // An Ogg file without its last page leaves libsndfile guessing.
+    if (handle->info.frames == SF_COUNT_MAX || handle->info.frames < 0)
+        return {};
 
+    return handle->info.frames;
+}
+
+int AudioFileInput::read (juce::AudioBuffer<float>& block)
+{
     const auto numChannels = getNumChannels();
-    const auto known = handle->info.frames != SF_COUNT_MAX;
+    const auto wanted = block.getNumSamples();
+    jassert (block.getNumChannels() == numChannels);
 
-    // A length libsndfile cannot know (an Ogg file without its last page) grows as it reads.
-    if (known && handle->info.frames > longest)
+    interleaved.resize (static_cast<size_t> (wanted) * static_cast<size_t> (numChannels));
+    int done = 0;
+
+    // libsndfile may hand over less than asked before the end: only nothing means the end.
+    while (done < wanted)
     {
-        error = file.getFullPathName() + " is too long";
-        return false;
-    }
-
-    destination.setSize (numChannels, known ? static_cast<int> (handle->info.frames) : chunkFrames);
-    std::vector<float> interleaved (static_cast<size_t> (chunkFrames * numChannels));
-    juce::int64 framesRead = 0;
-
-    for (;;)
-    {
-        const auto got = sf_readf_float (handle->file, interleaved.data(), chunkFrames);
+        const auto got = sf_readf_float (handle->file, interleaved.data() + static_cast<size_t> (done * numChannels), wanted - done);
 
         if (got <= 0)
             break;
 
-        if (framesRead + got > longest)
-        {
-            error = file.getFullPathName() + " is too long";
-            return false;
-        }
-
-        const auto start = static_cast<int> (framesRead);
-        const auto length = static_cast<int> (got);
-
-        if (start + length > destination.getNumSamples())
-            destination.setSize (numChannels, juce::jmax (start + length, 2 * destination.getNumSamples()), true);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* samples = destination.getWritePointer (c, start);
-
-            for (int i = 0; i < length; ++i)
-                samples[i] = interleaved[static_cast<size_t> (i * numChannels + c)];
-        }
-
-        framesRead += got;
+        done += static_cast<int> (got);
     }
 
-    destination.setSize (numChannels, static_cast<int> (framesRead), true);
-    shortfall = findShortfall (framesRead);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = block.getWritePointer (c);
+
+        for (int i = 0; i < done; ++i)
+            samples[i] = interleaved[static_cast<size_t> (i * numChannels + c)];
+    }
+
+    framesRead += done;
+    return done;
+}
+
+bool AudioFileInput::checkEnd (juce::String& error, bool keepWhatIsThere)
+{
+    shortfall = findShortfall();
 
     if (shortfall.isNotEmpty() && ! keepWhatIsThere)
     {
@@ -118,11 +111,45 @@ bool AudioFileInput::readAll (juce::AudioBuffer<float>& destination, juce::Strin
     return true;
 }
 
-juce::String AudioFileInput::findShortfall (juce::int64 framesRead) const
+bool AudioFileInput::readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere)
+{
+    constexpr int chunkFrames = 1 << 15;
+    constexpr auto longest = std::numeric_limits<int>::max() / 2;
+
+    const auto numChannels = getNumChannels();
+    juce::AudioBuffer<float> chunk (numChannels, chunkFrames);
+    destination.setSize (numChannels, 0);
+    int length = 0;
+
+    for (;;)
+    {
+        const auto got = read (chunk);
+
+        if (length > longest - got)
+        {
+            error = file.getFullPathName() + " is too long";
+            return false;
+        }
+
+        if (length + got > destination.getNumSamples())
+            destination.setSize (numChannels, juce::jmax (length + got, 2 * destination.getNumSamples()), true, false, true);
+
+        for (int c = 0; c < numChannels; ++c)
+            destination.copyFrom (c, length, chunk, c, 0, got);
+
+        length += got;
+
+        if (got < chunkFrames)
+            break;
+    }
+
+    destination.setSize (numChannels, length, true);
+    return checkEnd (error, keepWhatIsThere);
+}
+
+juce::String AudioFileInput::findShortfall() const
 {
     const auto path = file.getFullPathName();
-    const auto promised = ContainerLength::promisedFrames (file, handle->info.format)
-                              .value_or (handle->info.frames == SF_COUNT_MAX ? -1 : handle->info.frames);
     const auto held = " (it holds " + juce::String (framesRead) + ")";
     const auto isOgg = (handle->info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
 
@@ -130,11 +157,18 @@ juce::String AudioFileInput::findShortfall (juce::int64 framesRead) const
         return path + " cannot be read to its end: " + juce::String (sf_strerror (handle->file))
                + " after " + juce::String (framesRead) + " samples";
 
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return path + " cannot be opened again to check its length";
+
+    const auto promised = ContainerLength::promisedFrames (stream, handle->info.format).value_or (getExpectedLength().value_or (-1));
+
     if (promised >= 0 && framesRead < promised)
         return path + " ends before the " + juce::String (promised) + " samples its "
                + (isOgg ? "last page" : "header") + " promises" + held;
 
-    if (isOgg && ! ContainerLength::oggStreamIsClosed (file))
+    if (isOgg && ! ContainerLength::oggStreamIsClosed (stream))
         return path + " ends without its end-of-stream mark: it was cut short" + held;
 
     return {};

@@ -5,13 +5,17 @@
 #include <optional>
 
 /** An audio file opened for the command-line tools through libsndfile (WAV, AIFF, FLAC,
-    Ogg Vorbis, MP3 and the other formats it reads), refused rather than half read.
+    Ogg Vorbis, MP3 and the other formats it reads), read in blocks and refused rather than
+    half read.
 
     libsndfile hands over whatever a damaged file holds and calls it the whole: it shortens
-    a cut WAV or AIFF file's length to the bytes present, reads a cut Ogg file to its last
-    page, and stops a FLAC or MP3 file where its decoder gives up. So a read here is held to
-    the length the file's header promises, to the decoder's error state and, for Ogg, to the
-    stream's end-of-stream mark.
+    a cut WAV, AIFF, AU, Wave64 or RF64 file's length to the bytes present, reads a cut Ogg
+    file to its last page, and stops a FLAC or MP3 file where its decoder gives up. So a
+    read here is held to the length the file's header promises, to the decoder's error
+    state and, for Ogg, to the stream's end-of-stream mark.
+
+    Nothing is sized from the header's length, which a damaged or hostile file chooses: a
+    reader holds one block at a time, and readAll grows its buffer as the audio arrives.
 */
 class AudioFileInput
 {
@@ -33,14 +37,29 @@ public:
     /** The file's libsndfile format: its container and sample encoding. */
     int getFormat() const noexcept;
 
-    /** Reads the whole file into a buffer of its channels, or fails with a one-line reason
-        in error if it holds fewer samples than its header promises or cannot be read to its
-        end. With keepWhatIsThere such a file is read as far as it goes instead: the buffer
-        holds that much and getShortfall says what was missing.
+    /** The frames libsndfile expects the file to hold, if it knows; a damaged file may hold
+        fewer, and one that claims a length may hold a different one. */
+    std::optional<juce::int64> getExpectedLength() const noexcept;
+
+    /** Reads the next frames into every channel of block (which has the file's channels),
+        from its start, until the block is full or the file ends. Returns how many frames it
+        read: fewer than the block's length only at the end of the file.
     */
+    int read (juce::AudioBuffer<float>& block);
+
+    /** Once read has come to the end: true if the file held all it promises. Else false
+        with a one-line reason in error, unless keepWhatIsThere asks to keep the audio of a
+        damaged file, when getShortfall says what was missing.
+    */
+    bool checkEnd (juce::String& error, bool keepWhatIsThere = false);
+
+    /** Reads the whole file into a buffer of its channels, checked as checkEnd does. */
     bool readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere = false);
 
-    /** After a read that kept a damaged file's audio, the reason it is short; else empty. */
+    /** The frames read so far. */
+    juce::int64 getFramesRead() const noexcept    { return framesRead; }
+
+    /** After a check that kept a damaged file's audio, the reason it is short; else empty. */
     const juce::String& getShortfall() const noexcept    { return shortfall; }
 
 private:
@@ -48,12 +67,14 @@ private:
 
     AudioFileInput (const juce::File&, std::unique_ptr<Handle>);
 
-    /** Why the read that stopped after framesRead frames did not get the whole file, or
-        empty if it did. */
-    juce::String findShortfall (juce::int64 framesRead) const;
+    /** Why a read that stopped after framesRead frames did not get the whole file, or empty
+        if it did. */
+    juce::String findShortfall() const;
 
     juce::File file;
     std::unique_ptr<Handle> handle;
+    std::vector<float> interleaved;
+    juce::int64 framesRead = 0;
     juce::String shortfall;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileInput)

@@ -1,97 +1,54 @@
 #include "ContainerLength.h"
+#include "ChunkLength.h"
 
 #include <sndfile.h>
 
 namespace
 {
-    constexpr juce::uint32 streamedSize = 0xffffffffu;
+    bool hasMagic (const char* magic, const char* expected)    { return std::memcmp (magic, expected, 4) == 0; }
 
-    /** What the chunk walk returns when it found the chunk that holds the count, and the
-        count there is no promise. */
-    constexpr juce::int64 noCount = -1;
-
-    juce::uint32 readSize (juce::InputStream& stream, bool bigEndian)
+    /** An AU file's header: its data's size, and the bytes of a sample of its encoding. */
+    std::optional<juce::int64> auFrames (juce::InputStream& stream, bool bigEndian)
     {
-        return static_cast<juce::uint32> (bigEndian ? stream.readIntBigEndian() : stream.readInt());
-    }
+        const auto field = [&] { return static_cast<juce::uint32> (bigEndian ? stream.readIntBigEndian() : stream.readInt()); };
 
-    /** Walks the chunks after a RIFF or FORM header until frameCount, shown each chunk
-        with the stream at its data, returns a value. */
-    template <typename FrameCount>
-    std::optional<juce::int64> walkChunks (juce::InputStream& stream, bool bigEndian, FrameCount frameCount)
-    {
-        while (stream.getNumBytesRemaining() >= 8)
+        field();   // the offset of the data
+        const auto dataBytes = field();
+        const auto encoding = field();
+        field();   // the sample rate
+        const auto channels = field();
+
+        const auto bytesPerSample = [&]() -> juce::uint32
         {
-            char id[4] {};
-            stream.read (id, 4);
-            const auto size = readSize (stream, bigEndian);
-            const auto dataStart = stream.getPosition();
-
-            if (auto frames = frameCount (juce::String (id, 4), size, stream))
-                return frames;
-
-            // Chunks are padded to an even length.
-            if (! stream.setPosition (dataStart + size + (size & 1u)))
-                break;
-        }
-
-        return {};
-    }
-
-    std::optional<juce::int64> promisedWavFrames (juce::InputStream& stream, bool bigEndian)
-    {
-        juce::uint16 blockAlign = 0;
-
-        return walkChunks (stream, bigEndian, [&] (const juce::String& id, juce::uint32 size,
-                                                   juce::InputStream& chunk) -> std::optional<juce::int64>
-        {
-            if (id == "fmt " && size >= 16)
+            switch (encoding)
             {
-                chunk.skipNextBytes (12);
-                blockAlign = static_cast<juce::uint16> (bigEndian ? chunk.readShortBigEndian() : chunk.readShort());
+                case 1: case 2: case 27: return 1;   // µ-law, 8-bit, A-law
+                case 3: return 2;
+                case 4: return 3;
+                case 5: case 6: return 4;            // 32-bit, float
+                case 7: return 8;                    // double
+                default: return 0;                   // the ADPCM codecs and others: no whole bytes
             }
-            else if (id == "data")
-            {
-                if (blockAlign == 0 || size == 0 || size == streamedSize)
-                    return noCount;
+        }();
 
-                return static_cast<juce::int64> (size / blockAlign);
-            }
-
+        if (dataBytes == 0 || dataBytes == ChunkLength::streamedSize || bytesPerSample == 0 || channels == 0)
             return {};
-        });
+
+        const auto frames = static_cast<juce::uint64> (dataBytes) / (static_cast<juce::uint64> (bytesPerSample) * channels);
+        return frames == 0 ? std::nullopt : std::optional<juce::int64> (static_cast<juce::int64> (frames));
     }
 
-    std::optional<juce::int64> promisedAiffFrames (juce::InputStream& stream)
-    {
-        return walkChunks (stream, true, [] (const juce::String& id, juce::uint32,
-                                             juce::InputStream& chunk) -> std::optional<juce::int64>
-        {
-            if (id != "COMM")
-                return {};
-
-            chunk.skipNextBytes (2);   // the channel count
-            const auto frames = static_cast<juce::uint32> (chunk.readIntBigEndian());
-            return frames == 0 || frames == streamedSize ? noCount : static_cast<juce::int64> (frames);
-        });
-    }
-
-    /** The header of the file's last Ogg page, or empty if it has none. */
-    std::optional<juce::MemoryBlock> lastOggPageHeader (const juce::File& file)
+    /** The header of the stream's last Ogg page, or empty if it has none. */
+    std::optional<juce::MemoryBlock> lastOggPageHeader (juce::InputStream& stream)
     {
         // A page is at most 27 + 255 header bytes and 255 * 255 data bytes long, so the start
         // of the last one lies within this many bytes of the end.
         constexpr juce::int64 longestPage = 27 + 255 + 255 * 255;
         constexpr int headerLength = 27;
 
-        juce::FileInputStream stream (file);
-
-        if (! stream.openedOk())
-            return {};
-
         stream.setPosition (juce::jmax (juce::int64 { 0 }, stream.getTotalLength() - longestPage));
         juce::MemoryBlock tail;
-        stream.readIntoMemoryBlock (tail);
+        stream.readIntoMemoryBlock (tail, longestPage);
 
         const auto* bytes = static_cast<const char*> (tail.getData());
 
@@ -109,50 +66,73 @@ namespace
         return (pageHeader[flagsOffset] & endOfStream) != 0;
     }
 
-    std::optional<juce::int64> promisedVorbisFrames (const juce::File& file)
+    std::optional<juce::int64> vorbisFrames (juce::InputStream& stream)
     {
         constexpr int granuleOffset = 6;
-        const auto header = lastOggPageHeader (file);
+        const auto header = lastOggPageHeader (stream);
 
         if (! header.has_value() || ! isEndOfStream (*header))
             return {};
 
-        return static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (header->begin() + granuleOffset));
+        // A granule position of -1 marks a page on which no packet ends.
+        const auto granule = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (header->begin() + granuleOffset));
+        return granule > 0 ? std::optional<juce::int64> (granule) : std::nullopt;
     }
 }
 
 namespace ContainerLength
 {
-std::optional<juce::int64> promisedFrames (const juce::File& file, int format)
+std::optional<juce::int64> promisedFrames (juce::InputStream& file, int format)
 {
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return {};
-
     char magic[4] {};
-    stream.read (magic, 4);
-    stream.readInt();    // the container's size, which a cut chunk list makes no matter
-    stream.skipNextBytes (4);
-    const juce::String container (magic, 4);
+    file.read (magic, 4);
+    file.readInt();   // the container's size, which a cut chunk list makes no matter
+    char kind[4] {};
+    file.read (kind, 4);
 
-    std::optional<juce::int64> frames;
-    const auto major = format & SF_FORMAT_TYPEMASK;
+    switch (format & SF_FORMAT_TYPEMASK)
+    {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+            if (hasMagic (magic, "RIFF") || hasMagic (magic, "RIFX"))
+                return ChunkLength::riffFrames (file, hasMagic (magic, "RIFX"), false);
+            break;
 
-    if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && (container == "RIFF" || container == "RIFX"))
-        frames = promisedWavFrames (stream, container == "RIFX");
-    else if (major == SF_FORMAT_AIFF && container == "FORM")
-        frames = promisedAiffFrames (stream);
-    else if (major == SF_FORMAT_OGG && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS)
-        frames = promisedVorbisFrames (file);
+        case SF_FORMAT_RF64:
+            if (hasMagic (magic, "RF64") || hasMagic (magic, "BW64"))
+                return ChunkLength::riffFrames (file, false, true);
+            break;
 
-    if (frames == noCount)
-        return {};
+        case SF_FORMAT_W64:
+            file.setPosition (0);
+            return ChunkLength::wave64Frames (file);
 
-    return frames;
+        case SF_FORMAT_AIFF:
+            if (hasMagic (magic, "FORM"))
+                return ChunkLength::aiffFrames (file, hasMagic (kind, "AIFC"));
+            break;
+
+        case SF_FORMAT_AU:
+            if (hasMagic (magic, ".snd") || hasMagic (magic, "dns."))
+            {
+                file.setPosition (4);
+                return auFrames (file, hasMagic (magic, ".snd"));
+            }
+            break;
+
+        case SF_FORMAT_OGG:
+            if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS)
+                return vorbisFrames (file);
+            break;
+
+        default:
+            break;
+    }
+
+    return {};
 }
 
-bool oggStreamIsClosed (const juce::File& file)
+bool oggStreamIsClosed (juce::InputStream& file)
 {
     const auto header = lastOggPageHeader (file);
     return header.has_value() && isEndOfStream (*header);

@@ -4,6 +4,9 @@
 
 bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& error)
 {
+    if (! mayReplace (target, error))
+        return false;
+
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream stream (temporary.getFile());
@@ -38,6 +41,26 @@ bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, 
     if (! temporary.overwriteTargetFileWithTemporary())
     {
         error = "cannot rename the new file over " + target.getFullPathName();
+        return false;
+    }
+
+    return true;
+}
+
+bool mayReplace (const juce::File& target, juce::String& error)
+{
+    const auto path = target.getFullPathName();
+    struct stat status {};
+
+    // A file that is not there has nothing to keep; any other trouble shows when it is written.
+    if (stat (path.toRawUTF8(), &status) != 0)
+        return true;
+
+    constexpr auto anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+    if (! target.hasWriteAccess() || (status.st_mode & anyWrite) == 0)
+    {
+        error = "it is read-only (mode " + juce::String::formatted ("%04o", static_cast<unsigned> (status.st_mode & 07777)) + ")";
         return false;
     }
 

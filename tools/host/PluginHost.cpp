@@ -1,6 +1,6 @@
 #include "PluginHost.h"
 #include "BuildPaths.h"
-
+#include "PlainNumber.h"
 
 namespace PluginHost
 {
@@ -174,7 +174,15 @@ bool setPlainValues (juce::AudioPluginInstance& plugin, const juce::StringPairAr
             return false;
         }
 
-        const auto value = values[id].getFloatValue();
+        const auto number = PlainNumber::parse (values[id], true);
+
+        if (! number.has_value())
+        {
+            error = "the value of parameter '" + id + "' is not a number: '" + values[id] + "'";
+            return false;
+        }
+
+        const auto value = static_cast<float> (*number);
         const auto minimum = parameter->getText (0.0f, 64).getFloatValue();
         const auto maximum = parameter->getText (1.0f, 64).getFloatValue();
         const auto inRange = isSwitch (*parameter) ? (juce::exactlyEqual (value, 0.0f) || juce::exactlyEqual (value, 1.0f))

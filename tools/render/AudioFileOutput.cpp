@@ -1,179 +1,194 @@
 #include "AudioFileOutput.h"
+#include "AudioFileInput.h"
+#include "FileReplacement.h"
 
 #include <sndfile.h>
 
 namespace
 {
-    /** A file in memory for libsndfile's virtual I/O, which seeks back to finish headers. */
-    struct MemoryFile
+    /** The bytes of one sample of an encoding whose size is fixed; 0 for the others. */
+    int bytesPerSample (int format)
     {
-        juce::MemoryBlock& bytes;
-        sf_count_t position = 0;
-        sf_count_t length = 0;
-    };
-
-    MemoryFile& memoryFile (void* user)    { return *static_cast<MemoryFile*> (user); }
-
-    sf_count_t memoryLength (void* user)   { return memoryFile (user).length; }
-    sf_count_t memoryTell (void* user)     { return memoryFile (user).position; }
-
-    sf_count_t memorySeek (sf_count_t offset, int whence, void* user)
-    {
-        auto& file = memoryFile (user);
-        const auto base = whence == SEEK_CUR ? file.position : whence == SEEK_END ? file.length : 0;
-
-        if (base + offset < 0)
-            return -1;
-
-        file.position = base + offset;
-        return file.position;
+        switch (format & SF_FORMAT_SUBMASK)
+        {
+            case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: return 1;
+            case SF_FORMAT_PCM_16: return 2;
+            case SF_FORMAT_PCM_24: return 3;
+            case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4;
+            case SF_FORMAT_DOUBLE: return 8;
+            default: return 0;
+        }
     }
 
-    sf_count_t memoryRead (void* destination, sf_count_t count, void* user)
+    bool isFloatEncoding (int format)
     {
-        auto& file = memoryFile (user);
-        const auto available = juce::jlimit (sf_count_t { 0 }, count, file.length - file.position);
-        file.bytes.copyTo (destination, static_cast<int> (file.position), static_cast<size_t> (available));
-        file.position += available;
-        return available;
-    }
-
-    sf_count_t memoryWrite (const void* source, sf_count_t count, void* user)
-    {
-        auto& file = memoryFile (user);
-        const auto end = file.position + count;
-
-        if (static_cast<size_t> (end) > file.bytes.getSize())
-            file.bytes.setSize (static_cast<size_t> (juce::jmax (end, 2 * file.length)), true);
-
-        file.bytes.copyFrom (source, static_cast<int> (file.position), static_cast<size_t> (count));
-        file.position = end;
-        file.length = juce::jmax (file.length, end);
-        return count;
+        return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE;
     }
 
     /** The samples an encoding holds: for an integer one, from -1 to its largest code over
         its scale (for 32 bits, the largest float below 1, as a float holds no nearer one);
-        a float one holds any. */
-    juce::Range<float> sampleLimits (int format)
+        a float one, and a codec, holds any. */
+    juce::Range<float> sampleLimitsOf (int format)
     {
-        const auto bits = [&]
-        {
-            switch (format & SF_FORMAT_SUBMASK)
-            {
-                case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: return 8;
-                case SF_FORMAT_PCM_16: return 16;
-                case SF_FORMAT_PCM_24: return 24;
-                case SF_FORMAT_PCM_32: return 32;
-                default: return 0;
-            }
-        }();
+        const auto bits = 8 * bytesPerSample (format);
 
-        if (bits == 0)
+        if (isFloatEncoding (format) || bits == 0)
             return { std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max() };
 
         return { -1.0f, 1.0f - std::ldexp (1.0f, -std::min (bits - 1, 24)) };
     }
 
-    struct Container
+    /** The frames a WAV or AIFF file's 32-bit sizes can count, leaving room for the chunks
+        around the audio; none for the containers without such a limit. */
+    std::optional<juce::int64> mostFramesOf (int format, int numChannels)
     {
-        const char* extension;
-        int format;
-    };
+        constexpr juce::int64 largestSize = 0xffffffffLL - 65536;
+        const auto container = format & SF_FORMAT_TYPEMASK;
+        const auto bytesPerFrame = bytesPerSample (format) * numChannels;
 
-    constexpr Container containers[] { { "wav", SF_FORMAT_WAV }, { "aif", SF_FORMAT_AIFF }, { "aiff", SF_FORMAT_AIFF },
-                                       { "flac", SF_FORMAT_FLAC }, { "ogg", SF_FORMAT_OGG }, { "oga", SF_FORMAT_OGG } };
+        if ((container != SF_FORMAT_WAV && container != SF_FORMAT_AIFF) || bytesPerFrame == 0)
+            return {};
+
+        return largestSize / bytesPerFrame;
+    }
+
+    juce::String containerName (int format)
+    {
+        return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF ? "AIFF" : "WAV";
+    }
 }
 
-namespace AudioFileOutput
+struct AudioFileOutput::Handle
 {
-std::optional<int> containerFor (const juce::String& extension)
+    SNDFILE* file = nullptr;
+
+    ~Handle()    { sf_close (file); }
+};
+
+std::unique_ptr<AudioFileOutput> AudioFileOutput::create (const juce::File& target, int format, int numChannels, double sampleRate,
+                                                          std::optional<juce::int64> expectedLength, juce::String& error)
 {
-    const auto name = extension.trimCharactersAtStart (".").toLowerCase();
+    const auto path = target.getFullPathName();
 
-    for (const auto& container : containers)
-        if (name == container.extension)
-            return container.format;
+    if (! mayReplace (target, error))
+    {
+        error = "cannot write " + path + ": " + error;
+        return nullptr;
+    }
 
-    return {};
-}
+    if (const auto most = mostFramesOf (format, numChannels); most.has_value() && expectedLength.value_or (0) > *most)
+    {
+        if ((format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+        {
+            error = "cannot write " + path + ": " + juce::String (*expectedLength) + " samples would pass the 4 GiB an "
+                    + containerName (format) + " file holds (write .wav or .flac)";
+            return nullptr;
+        }
 
-juce::String writableExtensions()
-{
-    juce::StringArray names;
+        format = SF_FORMAT_RF64 | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
+    }
 
-    for (const auto& container : containers)
-        names.add ("." + juce::String (container.extension));
-
-    return names.joinIntoString (", ");
-}
-
-int formatFor (int container, int inputFormat, int numChannels, double sampleRate)
-{
-    if (container == SF_FORMAT_OGG)
-        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-
-    // 8-bit samples are unsigned in WAV and signed elsewhere: the same depth either way.
-    auto encoding = inputFormat & SF_FORMAT_SUBMASK;
-
-    if (container == SF_FORMAT_WAV && encoding == SF_FORMAT_PCM_S8)
-        encoding = SF_FORMAT_PCM_U8;
-    else if (container != SF_FORMAT_WAV && encoding == SF_FORMAT_PCM_U8)
-        encoding = SF_FORMAT_PCM_S8;
-
-    SF_INFO info {};
-    info.format = container | encoding;
-    info.channels = numChannels;
-    info.samplerate = juce::roundToInt (sampleRate);
-
-    return sf_format_check (&info) != 0 ? info.format : (container | SF_FORMAT_PCM_24);
-}
-
-bool encode (const juce::AudioBuffer<float>& audio, double sampleRate, int format,
-             juce::MemoryBlock& bytes, juce::String& error)
-{
-    const auto numChannels = audio.getNumChannels();
-    const auto numSamples = audio.getNumSamples();
-
-    bytes.reset();
-    MemoryFile memory { bytes };
-    SF_VIRTUAL_IO io { memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell };
+    std::unique_ptr<AudioFileOutput> output (new AudioFileOutput (target, format, numChannels));
 
     SF_INFO info {};
     info.format = format;
     info.channels = numChannels;
     info.samplerate = juce::roundToInt (sampleRate);
+    output->handle->file = sf_open (output->temporary.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info);
 
-    auto* file = sf_open_virtual (&io, SFM_WRITE, &info, &memory);
-
-    if (file == nullptr)
+    if (output->handle->file == nullptr)
     {
-        error = "libsndfile cannot write this format: " + juce::String (sf_strerror (nullptr));
-        return false;
+        error = "cannot write " + path + ": " + juce::String (sf_strerror (nullptr));
+        return nullptr;
     }
+
+    return output;
+}
+
+AudioFileOutput::AudioFileOutput (const juce::File& targetFile, int formatToWrite, int numChannelsToWrite)
+    : target (targetFile),
+      temporary (targetFile),
+      handle (std::make_unique<Handle>()),
+      format (formatToWrite),
+      numChannels (numChannelsToWrite),
+      mostFrames (mostFramesOf (formatToWrite, numChannelsToWrite)),
+      sampleLimits (sampleLimitsOf (formatToWrite)),
+      holdsNaN (isFloatEncoding (formatToWrite))
+{
+}
+
+AudioFileOutput::~AudioFileOutput() = default;
+
+bool AudioFileOutput::fail (const juce::String& reason, juce::String& error) const
+{
+    error = "cannot write " + target.getFullPathName() + ": " + reason;
+    return false;
+}
+
+bool AudioFileOutput::write (const juce::AudioBuffer<float>& audio, juce::String& error)
+{
+    const auto numSamples = audio.getNumSamples();
+    jassert (audio.getNumChannels() == numChannels);
+
+    if (mostFrames.has_value() && framesWritten + numSamples > *mostFrames)
+        return fail ("the audio has outgrown the 4 GiB a " + containerName (format) + " file holds (write .flac)", error);
+
+    interleaved.resize (static_cast<size_t> (numSamples) * static_cast<size_t> (numChannels));
 
     // Samples past full scale are clipped here: libsndfile's integer encoders wrap them
     // around, and its own clipping rounds every sample down instead of to the nearest code.
-    const auto limits = sampleLimits (format);
-    std::vector<float> interleaved (static_cast<size_t> (numChannels) * static_cast<size_t> (numSamples));
-
+    // A NaN (which a plug-in may give) has no code outside a float encoding: silence, rather
+    // than whatever a conversion or a codec makes of it.
     for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            interleaved[static_cast<size_t> (i * numChannels + c)] = limits.clipValue (audio.getSample (c, i));
-
-    const auto written = sf_writef_float (file, interleaved.data(), numSamples);
-    const auto writeError = sf_error (file);
-    const auto writeMessage = juce::String (sf_strerror (file));
-
-    // Closing writes what the encoder still holds and finishes the header.
-    if (const auto closeError = sf_close (file); written != numSamples || writeError != SF_ERR_NO_ERROR || closeError != 0)
     {
-        error = "libsndfile could not encode the audio: " + (writeError != SF_ERR_NO_ERROR ? writeMessage
-                                                                                             : juce::String (sf_error_number (closeError)));
-        return false;
+        const auto* samples = audio.getReadPointer (c);
+
+        for (int i = 0; i < numSamples; ++i)
+            interleaved[static_cast<size_t> (i * numChannels + c)] = ! holdsNaN && std::isnan (samples[i])
+                                                                         ? 0.0f
+                                                                         : sampleLimits.clipValue (samples[i]);
     }
 
-    bytes.setSize (static_cast<size_t> (memory.length));
+    if (sf_writef_float (handle->file, interleaved.data(), numSamples) != numSamples)
+        return fail (juce::String (sf_strerror (handle->file)), error);
+
+    framesWritten += numSamples;
     return true;
 }
+
+bool AudioFileOutput::finish (juce::String& error)
+{
+    // Closing writes what the encoder still holds and finishes the header.
+    const auto closeError = sf_close (handle->file);
+    handle->file = nullptr;
+
+    if (closeError != 0)
+        return fail (juce::String (sf_error_number (closeError)), error);
+
+    // What libsndfile wrote is read back whole before it may replace anything.
+    juce::String readError;
+    auto written = AudioFileInput::open (temporary.getFile(), readError);
+
+    if (written == nullptr)
+        return fail ("the new file cannot be read back: " + readError, error);
+
+    juce::AudioBuffer<float> block (written->getNumChannels(), 1 << 15);
+
+    while (written->read (block) == block.getNumSamples())
+    {
+    }
+
+    if (! written->checkEnd (readError))
+        return fail ("the new file does not read back whole: " + readError, error);
+
+    if (written->getFramesRead() != framesWritten)
+        return fail ("only " + juce::String (written->getFramesRead()) + " of " + juce::String (framesWritten)
+                     + " samples reached the disk", error);
+
+    written.reset();
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return fail ("cannot rename the new file over it", error);
+
+    return true;
 }

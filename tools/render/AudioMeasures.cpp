@@ -3,46 +3,83 @@
 namespace
 {
     double powerToDb (double power)    { return 10.0 * std::log10 (std::max (1.0e-20, power)); }
-
-    /** The mean square of all channels over [start, start + length). */
-    double meanSquare (const juce::AudioBuffer<float>& audio, int start, int length)
-    {
-        double sum = 0.0;
-
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            for (int i = start; i < start + length; ++i)
-            {
-                const auto x = static_cast<double> (audio.getSample (c, i));
-                sum += x * x;
-            }
-
-        return sum / std::max (1, audio.getNumChannels() * length);
-    }
 }
 
 namespace AudioMeasures
 {
-Levels measure (const juce::AudioBuffer<float>& audio)
+juce::String describeNonFinite (juce::int64 count)
 {
-    double peak = 0.0;
-
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            peak = std::max (peak, std::abs (static_cast<double> (audio.getSample (c, i))));
-
-    return { powerToDb (meanSquare (audio, 0, audio.getNumSamples())), powerToDb (peak * peak) };
+    return juce::String (count) + (count == 1 ? " sample is" : " samples are") + " not finite (NaN or infinite), left out of the levels";
 }
 
-double noiseFloorDb (const juce::AudioBuffer<float>& audio, double sampleRate)
+Meter::Meter (int numChannelsToMeasure, double sampleRate)
+    : numChannels (numChannelsToMeasure),
+      windowLength (std::max (1, juce::roundToInt (floorWindowSeconds * sampleRate)))
 {
-    const auto window = std::max (1, juce::roundToInt (floorWindowSeconds * sampleRate));
-    const auto numWindows = std::max (1, audio.getNumSamples() / window);
-    std::vector<double> powers;
+}
 
-    for (int w = 0; w < numWindows; ++w)
-        powers.push_back (meanSquare (audio, w * window, std::min (window, audio.getNumSamples())));
+void Meter::add (const juce::AudioBuffer<float>& audio)
+{
+    jassert (audio.getNumChannels() == numChannels);
 
-    const auto rank = static_cast<size_t> (floorPercentile * static_cast<double> (numWindows - 1) + 0.5);
+    for (int start = 0; start < audio.getNumSamples();)
+    {
+        const auto length = std::min (audio.getNumSamples() - start, windowLength - windowFill);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto* samples = audio.getReadPointer (c, start);
+
+            for (int i = 0; i < length; ++i)
+            {
+                if (! std::isfinite (samples[i]))
+                {
+                    ++numNonFinite;
+                    continue;
+                }
+
+                const auto x = static_cast<double> (samples[i]);
+                window.sum += x * x;
+                ++window.count;
+                peak = std::max (peak, std::abs (x));
+            }
+        }
+
+        start += length;
+        windowFill += length;
+
+        if (windowFill == windowLength)
+            closeWindow();
+    }
+}
+
+void Meter::closeWindow()
+{
+    // A window of nothing but NaN has no level to rank.
+    if (window.count > 0)
+        windowPowers.push_back (window.mean());
+
+    total.sum += window.sum;
+    total.count += window.count;
+    window = {};
+    windowFill = 0;
+}
+
+Levels Meter::getLevels() const
+{
+    const Power all { total.sum + window.sum, total.count + window.count };
+    return { powerToDb (all.mean()), powerToDb (peak * peak) };
+}
+
+double Meter::getNoiseFloorDb() const
+{
+    // A file shorter than a window is measured as one; a longer one's last, partial window is
+    // left out, as it would weigh a few samples as much as a whole window.
+    if (windowPowers.empty())
+        return powerToDb (window.mean());
+
+    auto powers = windowPowers;
+    const auto rank = static_cast<size_t> (floorPercentile * static_cast<double> (powers.size() - 1) + 0.5);
     std::nth_element (powers.begin(), powers.begin() + static_cast<std::ptrdiff_t> (rank), powers.end());
     return powerToDb (powers[rank]);
 }

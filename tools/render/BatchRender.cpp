@@ -1,6 +1,6 @@
 #include "BatchRender.h"
-#include "AudioFileOutput.h"
 #include "FileReplacement.h"
+#include "OutputFormat.h"
 #include "RenderJob.h"
 
 #include <unistd.h>
@@ -43,7 +43,7 @@ void printTable (const std::vector<BatchRow>& rows, bool learns)
         }
 
         const auto& r = *row.report;
-        std::printf ("%8.3f s%s %8d %8.2f %8.2f %8.2f %8.2f %9.2f %9.2f", r.numSamples / r.sampleRate,
+        std::printf ("%8.3f s%s %8d %8.2f %8.2f %8.2f %8.2f %9.2f %9.2f", static_cast<double> (r.numSamples) / r.sampleRate,
                      r.shortfall.isEmpty() ? " " : "*", r.latency, r.before.rmsDb, r.before.peakDb,
                      r.after.rmsDb, r.after.peakDb, r.floorBeforeDb, r.floorAfterDb);
 
@@ -56,6 +56,22 @@ void printTable (const std::vector<BatchRow>& rows, bool learns)
     std::printf ("levels in dBFS; latency in samples (compensated); floor: the 10th percentile of the RMS of 50 ms windows%s\n",
                  std::any_of (rows.begin(), rows.end(), [] (const BatchRow& row) { return row.report.has_value() && row.report->shortfall.isNotEmpty(); })
                      ? "; *: the file was short and was rendered as far as it goes" : "");
+}
+
+/** Says on stderr what the table cannot: a damaged file rendered as far as it went, and samples
+    that were not finite. */
+void reportOddities (const juce::File& input, const RenderReport& report)
+{
+    const auto path = input.getFullPathName();
+
+    if (report.shortfall.isNotEmpty())
+        std::fprintf (stderr, "tarvelo-render: rendered only the first %.3f s of %s: %s\n",
+                      static_cast<double> (report.numSamples) / report.sampleRate, path.toRawUTF8(), report.shortfall.toRawUTF8());
+
+    for (const auto& [side, count] : { std::pair ("input", report.nonFiniteBefore), std::pair ("output", report.nonFiniteAfter) })
+        if (count > 0)
+            std::fprintf (stderr, "tarvelo-render: %s, %s: %s\n", path.toRawUTF8(), side,
+                          AudioMeasures::describeNonFinite (count).toRawUTF8());
 }
 
 /** One line on a terminal showing the file under way and the whole batch, rewritten in place. */
@@ -105,14 +121,14 @@ int renderBatch (const RenderOptions& options)
         const auto& input = options.inputs.getReference (i);
         const auto extension = options.outputExtension.isNotEmpty() ? "." + options.outputExtension : input.getFileExtension();
         const auto output = options.outputFolder.getChildFile (input.getFileNameWithoutExtension() + extension);
-        const auto container = AudioFileOutput::containerFor (extension);
+        const auto container = OutputFormat::containerFor (extension);
 
         auto& row = rows.emplace_back();
         row.name = input.getFileName();
         juce::String error;
 
         if (! container.has_value())
-            error = "cannot write '" + extension + "' files (choose one of " + AudioFileOutput::writableExtensions() + " with --format)";
+            error = "cannot write '" + extension + "' files (choose one of " + OutputFormat::writableExtensions() + " with --format)";
         else if (std::any_of (options.inputs.begin(), options.inputs.end(), [&] (const juce::File& f) { return isSameFile (f, output); }))
             error = "its output " + output.getFullPathName() + " would overwrite an input";
         else if (outputs.contains (output))
@@ -132,10 +148,8 @@ int renderBatch (const RenderOptions& options)
 
         if (! row.report.has_value())
             std::fprintf (stderr, "tarvelo-render: refused %s: %s\n", input.getFullPathName().toRawUTF8(), error.toRawUTF8());
-        else if (row.report->shortfall.isNotEmpty())
-            std::fprintf (stderr, "tarvelo-render: rendered only the first %.3f s of %s: %s\n",
-                          row.report->numSamples / row.report->sampleRate, input.getFullPathName().toRawUTF8(),
-                          row.report->shortfall.toRawUTF8());
+        else
+            reportOddities (input, *row.report);
     }
 
     printTable (rows, options.learns());

@@ -5,12 +5,12 @@
 
 namespace LearnedCurve
 {
-std::optional<NodeLevels> learn (const juce::AudioBuffer<float>& noise, double sampleRate, float marginDb)
+std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb)
 {
     constexpr int blockSize = 512;
 
     QuellorAudioProcessor processor;
-    const auto set = juce::AudioChannelSet::canonicalChannelSet (noise.getNumChannels());
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
 
     if (! processor.setBusesLayout ({ { set }, { set } }))
         return {};
@@ -18,28 +18,29 @@ std::optional<NodeLevels> learn (const juce::AudioBuffer<float>& noise, double s
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // The noise's length is known only once it has been read: the capture runs until stopped.
     auto& learner = processor.getNoiseLearner();
-    learner.start (noise.getNumSamples() / sampleRate, marginDb);
+    learner.start (0.0, marginDb);
 
-    juce::AudioBuffer<float> block (noise.getNumChannels(), blockSize);
+    juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < noise.getNumSamples(); start += blockSize)
+    for (auto length = blockSize; length == blockSize;)
     {
-        const auto length = std::min (blockSize, noise.getNumSamples() - start);
-        block.setSize (noise.getNumChannels(), length, false, false, true);
+        length = readNoise (block);
 
-        for (int c = 0; c < noise.getNumChannels(); ++c)
-            block.copyFrom (c, 0, noise, c, start, length);
+        if (length == 0)
+            break;
 
-        processor.processBlock (block, midi);
+        juce::AudioBuffer<float> given (block.getArrayOfWritePointers(), numChannels, length);
+        processor.processBlock (given, midi);
     }
 
-    // The capture counts whole frames; one left over by rounding ends at the next block.
+    // The capture ends at the start of the next block.
     learner.stop();
-    block.setSize (noise.getNumChannels(), 1);
-    block.clear();
-    processor.processBlock (block, midi);
+    juce::AudioBuffer<float> silence (numChannels, 1);
+    silence.clear();
+    processor.processBlock (silence, midi);
 
     if (! learner.collect())
         return {};

@@ -1,65 +1,80 @@
 #include "RenderJob.h"
 #include "AudioFileInput.h"
 #include "AudioFileOutput.h"
-#include "FileReplacement.h"
+#include "OutputFormat.h"
 #include "PluginHost.h"
 
 namespace
 {
-/** The noise the options name: a file of its own, or a stretch of the input. */
-bool readNoise (const RenderOptions& options, const juce::AudioBuffer<float>& input, double inputRate,
-                juce::AudioBuffer<float>& noise, double& noiseRate, juce::String& error)
+/** The frames read from a file at a time, which set what a render holds of its audio. */
+constexpr int chunkFrames = 1 << 15;
+
+/** The samples [start, start + numSamples) of every channel of buffer, without a copy. */
+juce::AudioBuffer<float> slice (juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
-    if (options.learnFrom.has_value())
-    {
-        const auto inputSeconds = input.getNumSamples() / inputRate;
+    return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples };
+}
 
-        if (options.learnFrom->getEnd() > inputSeconds)
-        {
-            error = "--learn-from reaches past the end of the input (" + juce::String (inputSeconds, 3) + " s)";
-            return false;
-        }
+/** Reads the file's frames up to frame end (all of them if it is shorter) into block. */
+int readUpTo (AudioFileInput& file, juce::int64 end, juce::AudioBuffer<float>& block)
+{
+    const auto wanted = static_cast<int> (juce::jlimit (juce::int64 { 0 }, juce::int64 { block.getNumSamples() },
+                                                        end - file.getFramesRead()));
+    auto view = slice (block, 0, wanted);
+    return file.read (view);
+}
 
-        const auto start = juce::roundToInt (options.learnFrom->getStart() * inputRate);
-        const auto end = juce::roundToInt (options.learnFrom->getEnd() * inputRate);
-        noise.setSize (input.getNumChannels(), end - start);
+/** Learns the curve from the noise the options name, a file of its own or a stretch of the
+    input, and adds its nodes to the parameters to set. */
+bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce::StringPairArray& parameters,
+                 RenderReport& report, juce::String& error)
+{
+    const auto fromInput = options.learnFrom.has_value();
+    auto noise = AudioFileInput::open (fromInput ? inputFile : options.learnNoise, error);
 
-        for (int c = 0; c < input.getNumChannels(); ++c)
-            noise.copyFrom (c, 0, input, c, start, end - start);
-
-        noiseRate = inputRate;
-        return true;
-    }
-
-    auto file = AudioFileInput::open (options.learnNoise, error);
-
-    if (file == nullptr || ! file->readAll (noise, error))
+    if (noise == nullptr)
     {
         error = "the noise to learn from: " + error;
         return false;
     }
 
-    if (file->getNumChannels() > 2)
+    if (noise->getNumChannels() > 2)
     {
-        error = "the noise to learn from has " + juce::String (file->getNumChannels()) + " channels (mono or stereo, please)";
+        error = "the noise to learn from has " + juce::String (noise->getNumChannels()) + " channels (mono or stereo, please)";
         return false;
     }
 
-    noiseRate = file->getSampleRate();
-    return true;
-}
+    const auto rate = noise->getSampleRate();
+    auto end = std::numeric_limits<juce::int64>::max();
 
-/** Learns the curve from the noise the options name and adds its nodes to the parameters to set. */
-bool learnCurve (const RenderOptions& options, const juce::AudioBuffer<float>& input, double inputRate,
-                 juce::StringPairArray& parameters, RenderReport& report, juce::String& error)
-{
-    juce::AudioBuffer<float> noise;
-    double noiseRate = 0.0;
+    if (fromInput)
+    {
+        // 10^18 frames lie past the end of any file; the cap keeps a huge time from overflowing.
+        const auto toFrame = [rate] (double seconds) { return static_cast<juce::int64> (std::min (std::round (seconds * rate), 1.0e18)); };
+        const auto start = toFrame (options.learnFrom->getStart());
+        end = toFrame (options.learnFrom->getEnd());
+        juce::AudioBuffer<float> skipped (noise->getNumChannels(), chunkFrames);
 
-    if (! readNoise (options, input, inputRate, noise, noiseRate, error))
+        while (noise->getFramesRead() < start && readUpTo (*noise, start, skipped) > 0)
+        {
+        }
+    }
+
+    report.learned = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) { return readUpTo (*noise, end, block); },
+                                          noise->getNumChannels(), rate, options.learnMarginDb);
+
+    if (fromInput && noise->getFramesRead() < end)
+    {
+        error = "--learn-from reaches past the end of the input ("
+                + juce::String (static_cast<double> (noise->getFramesRead()) / rate, 3) + " s)";
         return false;
+    }
 
-    report.learned = LearnedCurve::learn (noise, noiseRate, options.learnMarginDb);
+    if (! fromInput && ! noise->checkEnd (error))
+    {
+        error = "the noise to learn from: " + error;
+        return false;
+    }
 
     if (! report.learned.has_value())
     {
@@ -71,6 +86,75 @@ bool learnCurve (const RenderOptions& options, const juce::AudioBuffer<float>& i
         parameters.set ("denoiseNode" + juce::String (n + 1) + "Db", juce::String ((*report.learned)[n], 1));
 
     return true;
+}
+
+/** What the audio of a render passes through, and what measures it on the way. */
+struct Stream
+{
+    AudioFileInput& input;
+    juce::AudioPluginInstance& plugin;
+    AudioFileOutput& output;
+    AudioMeasures::Meter& before;
+    AudioMeasures::Meter& after;
+};
+
+/** Plays the whole input through the plug-in into the output, measuring both, a chunk at a
+    time. The output is aligned with the input: the plug-in's first latency samples, which
+    answer nothing of the input, are dropped, and as many of silence after the input bring
+    out its last ones. Each chunk but the last is whole blocks, so that the plug-in sees the
+    blocks it would if the file were handed over whole.
+*/
+bool play (Stream stream, int blockSize, int latency, const std::function<void (double)>& onProgress, juce::String& error)
+{
+    const auto chunkLength = blockSize * std::max (1, chunkFrames / blockSize);
+    const auto expectedLength = stream.input.getExpectedLength().value_or (0);
+    juce::AudioBuffer<float> chunk (stream.input.getNumChannels(), chunkLength);
+    auto silenceLeft = latency, toDrop = latency;
+    auto inputEnded = false;
+    auto lastReported = 0.0;
+
+    for (;;)
+    {
+        auto length = 0;
+
+        if (! inputEnded)
+        {
+            length = stream.input.read (chunk);
+            inputEnded = length < chunkLength;
+            stream.before.add (slice (chunk, 0, length));
+        }
+
+        if (inputEnded)
+        {
+            const auto silence = std::min (silenceLeft, chunkLength - length);
+            chunk.clear (length, silence);
+            length += silence;
+            silenceLeft -= silence;
+        }
+
+        if (length == 0)
+            return true;
+
+        auto played = slice (chunk, 0, length);
+        PluginHost::process (stream.plugin, played, blockSize);
+
+        const auto dropped = std::min (toDrop, length);
+        toDrop -= dropped;
+        const auto aligned = slice (chunk, dropped, length - dropped);
+        stream.after.add (aligned);
+
+        if (! stream.output.write (aligned, error))
+            return false;
+
+        const auto done = expectedLength > 0 ? std::min (1.0, static_cast<double> (stream.input.getFramesRead()) / static_cast<double> (expectedLength))
+                                             : 0.0;
+
+        if (onProgress && done - lastReported >= 0.01)
+        {
+            onProgress (done);
+            lastReported = done;
+        }
+    }
 }
 }
 
@@ -84,14 +168,13 @@ bool renderFile (const RenderOptions& options, const juce::File& inputFile, cons
 
     const auto numChannels = input->getNumChannels();
     const auto sampleRate = input->getSampleRate();
+    const auto format = OutputFormat::formatFor (container, input->getFormat(), numChannels, sampleRate);
 
-    // Read before the plug-in is loaded, so that a damaged file is refused at once.
-    juce::AudioBuffer<float> original;
+    // Before the plug-in is loaded, so that an output that may not be replaced is refused at once.
+    auto outputFile = AudioFileOutput::create (output, format, numChannels, sampleRate, input->getExpectedLength(), error);
 
-    if (! input->readAll (original, error, options.allowShort))
+    if (outputFile == nullptr)
         return false;
-
-    report.shortfall = input->getShortfall();
 
     const auto bundle = options.plugin == juce::File() ? PluginHost::builtBundle() : options.plugin;
     auto plugin = PluginHost::load (bundle, sampleRate, options.blockSize, error);
@@ -110,46 +193,30 @@ bool renderFile (const RenderOptions& options, const juce::File& inputFile, cons
 
     auto parameters = options.parameters;
 
-    if (options.learns() && ! learnCurve (options, original, sampleRate, parameters, report, error))
+    if (options.learns() && ! learnCurve (options, inputFile, parameters, report, error))
         return false;
 
     if (! PluginHost::setPlainValues (*plugin, parameters, error))
         return false;
 
     const auto latency = plugin->getLatencySamples();
-    const auto inputLength = original.getNumSamples();
-    juce::AudioBuffer<float> audio (numChannels, inputLength + latency);
-    audio.clear();
+    AudioMeasures::Meter before (numChannels, sampleRate), after (numChannels, sampleRate);
 
-    for (int c = 0; c < numChannels; ++c)
-        audio.copyFrom (c, 0, original, c, 0, inputLength);
-
-    PluginHost::process (*plugin, audio, options.blockSize, onProgress);
-
-    juce::AudioBuffer<float> rendered (numChannels, inputLength);
-
-    for (int c = 0; c < numChannels; ++c)
-        rendered.copyFrom (c, 0, audio, c, latency, inputLength);
-
-    const auto format = AudioFileOutput::formatFor (container, input->getFormat(), numChannels, sampleRate);
-    juce::MemoryBlock bytes;
-
-    if (! AudioFileOutput::encode (rendered, sampleRate, format, bytes, error))
+    if (! play ({ *input, *plugin, *outputFile, before, after }, options.blockSize, latency, onProgress, error)
+        || ! input->checkEnd (error, options.allowShort)
+        || ! outputFile->finish (error))
         return false;
-
-    if (! replaceFileWith (output, bytes, error))
-    {
-        error = "cannot write " + output.getFullPathName() + ": " + error;
-        return false;
-    }
 
     report.numChannels = numChannels;
     report.sampleRate = sampleRate;
-    report.numSamples = inputLength;
+    report.numSamples = input->getFramesRead();
     report.latency = latency;
-    report.before = AudioMeasures::measure (original);
-    report.after = AudioMeasures::measure (rendered);
-    report.floorBeforeDb = AudioMeasures::noiseFloorDb (original, sampleRate);
-    report.floorAfterDb = AudioMeasures::noiseFloorDb (rendered, sampleRate);
+    report.shortfall = input->getShortfall();
+    report.before = before.getLevels();
+    report.after = after.getLevels();
+    report.floorBeforeDb = before.getNoiseFloorDb();
+    report.floorAfterDb = after.getNoiseFloorDb();
+    report.nonFiniteBefore = before.getNumNonFinite();
+    report.nonFiniteAfter = after.getNumNonFinite();
     return true;
 }

@@ -9,10 +9,14 @@ struct RenderReport
 {
     int numChannels = 0;
     double sampleRate = 0.0;
-    int numSamples = 0;
+    juce::int64 numSamples = 0;
     int latency = 0;
     AudioMeasures::Levels before {}, after {};
     double floorBeforeDb = 0.0, floorAfterDb = 0.0;
+
+    /** The samples of the input and of the output that were not finite, which the levels
+        leave out. */
+    juce::int64 nonFiniteBefore = 0, nonFiniteAfter = 0;
 
     /** The curve learned from the noise, if the options ask for learning. */
     std::optional<LearnedCurve::NodeLevels> learned;
@@ -23,7 +27,9 @@ struct RenderReport
 
 /** Renders input through the plug-in (a fresh instance of it, set up as the options say)
     and writes the result, aligned with the input, to output in the given libsndfile
-    container with the input's rate, channels and, where the container has one, encoding.
+    container with the input's rate, channels and, where the container has one, encoding
+    (see OutputFormat::formatFor). The audio streams through a block at a time, so a file of
+    any length takes the same memory.
 
     On failure returns false with a one-line reason in error; output is then as it was.
     @param onProgress  called now and then with the fraction of the audio rendered, may be empty

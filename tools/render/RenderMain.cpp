@@ -2,8 +2,8 @@
 // hosts it: one file, or a batch of them into a folder. The output is aligned with the
 // input: the plug-in's reported latency is compensated, as a host does when it bounces
 // a track.
-#include "AudioFileOutput.h"
 #include "BatchRender.h"
+#include "OutputFormat.h"
 #include "RenderJob.h"
 #include "dsp/SpectralDenoiser.h"
 
@@ -28,13 +28,21 @@ void printLearnedCurve (const LearnedCurve::NodeLevels& levels, float marginDb)
                      static_cast<double> (nodeFrequencies[n]), static_cast<double> (levels[n]));
 }
 
+void printLevels (const char* label, const AudioMeasures::Levels& levels, juce::int64 numNonFinite)
+{
+    std::printf ("%s RMS %7.2f dBFS, peak %7.2f dBFS\n", label, levels.rmsDb, levels.peakDb);
+
+    if (numNonFinite > 0)
+        std::printf ("%s %s\n", label, AudioMeasures::describeNonFinite (numNonFinite).toRawUTF8());
+}
+
 int renderOneFile (const RenderOptions& options)
 {
     const auto onTerminal = isatty (fileno (stderr)) != 0;
     RenderReport report;
     juce::String error;
 
-    if (! renderFile (options, options.input, options.output, *AudioFileOutput::containerFor (options.output.getFileExtension()),
+    if (! renderFile (options, options.input, options.output, *OutputFormat::containerFor (options.output.getFileExtension()),
                       report, error, [onTerminal] (double done)
                       {
                           if (onTerminal)
@@ -47,16 +55,16 @@ int renderOneFile (const RenderOptions& options)
 
     if (report.shortfall.isNotEmpty())
         std::fprintf (stderr, "tarvelo-render: rendered only the first %.3f s: %s\n",
-                      report.numSamples / report.sampleRate, report.shortfall.toRawUTF8());
+                      static_cast<double> (report.numSamples) / report.sampleRate, report.shortfall.toRawUTF8());
 
     if (report.learned.has_value())
         printLearnedCurve (*report.learned, options.learnMarginDb);
 
     std::printf ("plug-in latency: %d samples (%.2f ms), compensated\n", report.latency, 1000.0 * report.latency / report.sampleRate);
-    std::printf ("input:  RMS %7.2f dBFS, peak %7.2f dBFS\n", report.before.rmsDb, report.before.peakDb);
-    std::printf ("output: RMS %7.2f dBFS, peak %7.2f dBFS\n", report.after.rmsDb, report.after.peakDb);
-    std::printf ("wrote %s (%d channels, %.0f Hz, %d samples)\n", options.output.getFullPathName().toRawUTF8(),
-                 report.numChannels, report.sampleRate, report.numSamples);
+    printLevels ("input: ", report.before, report.nonFiniteBefore);
+    printLevels ("output:", report.after, report.nonFiniteAfter);
+    std::printf ("wrote %s (%d channels, %.0f Hz, %lld samples)\n", options.output.getFullPathName().toRawUTF8(),
+                 report.numChannels, report.sampleRate, static_cast<long long> (report.numSamples));
     return 0;
 }
 }

@@ -1,16 +1,12 @@
 #include "RenderOptions.h"
-#include "AudioFileOutput.h"
 #include "FileReplacement.h"
+#include "OutputFormat.h"
+#include "PlainNumber.h"
 
 namespace
 {
     constexpr int largestBlock = 1 << 16;
-    constexpr float largestMarginDb = 60.0f;
-
-    bool isPlainNumber (const juce::String& text)
-    {
-        return text.isNotEmpty() && text.containsOnly ("0123456789.") && std::isfinite (text.getDoubleValue());
-    }
+    constexpr double largestMarginDb = 60.0;
 }
 
 juce::String RenderOptions::usage()
@@ -63,9 +59,9 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
             outputFolder = cwd.getChildFile (value);
         else if (flag == "--format")
         {
-            if (! AudioFileOutput::containerFor (value).has_value())
+            if (! OutputFormat::containerFor (value).has_value())
             {
-                error = "--format takes one of " + AudioFileOutput::writableExtensions() + ", not '" + value + "'";
+                error = "--format takes one of " + OutputFormat::writableExtensions() + ", not '" + value + "'";
                 return false;
             }
 
@@ -95,7 +91,7 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
                 return false;
             }
 
-            if (! number.containsOnly ("0123456789.+-eE") || ! std::isfinite (number.getDoubleValue()))
+            if (! PlainNumber::parse (number, true).has_value())
             {
                 error = "the value of parameter '" + id + "' is not a number: '" + number + "'";
                 return false;
@@ -107,26 +103,28 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
             learnNoise = cwd.getChildFile (value);
         else if (flag == "--learn-from")
         {
-            const auto start = value.upToFirstOccurrenceOf ("-", false, false);
-            const auto end = value.fromFirstOccurrenceOf ("-", false, false);
+            const auto start = PlainNumber::parse (value.upToFirstOccurrenceOf ("-", false, false), false);
+            const auto end = PlainNumber::parse (value.fromFirstOccurrenceOf ("-", false, false), false);
 
-            if (! isPlainNumber (start) || ! isPlainNumber (end) || start.getDoubleValue() >= end.getDoubleValue())
+            if (! start.has_value() || ! end.has_value() || *start >= *end)
             {
                 error = "--learn-from takes START-END in seconds with START before END, not '" + value + "'";
                 return false;
             }
 
-            learnFrom = juce::Range<double> (start.getDoubleValue(), end.getDoubleValue());
+            learnFrom = juce::Range<double> (*start, *end);
         }
         else if (flag == "--learn-margin")
         {
-            if (! isPlainNumber (value) || value.getFloatValue() > largestMarginDb)
+            const auto margin = PlainNumber::parse (value, false);
+
+            if (! margin.has_value() || *margin > largestMarginDb)
             {
                 error = "--learn-margin must be a number of dB from 0 to " + juce::String (largestMarginDb, 0) + ", not '" + value + "'";
                 return false;
             }
 
-            learnMarginDb = value.getFloatValue();
+            learnMarginDb = static_cast<float> (*margin);
         }
         else
         {
@@ -177,9 +175,9 @@ bool RenderOptions::checkForm (const juce::StringArray& positional, juce::String
         error = "no input file given (--in)";
     else if (output == juce::File())
         error = "no output file given (--out)";
-    else if (! AudioFileOutput::containerFor (output.getFileExtension()).has_value())
+    else if (! OutputFormat::containerFor (output.getFileExtension()).has_value())
         error = "cannot write '" + output.getFileExtension() + "' files: the output name must end in "
-                + AudioFileOutput::writableExtensions();
+                + OutputFormat::writableExtensions();
     else if (isSameFile (input, output))
         error = "the output file must differ from the input file";
 
