@@ -168,7 +168,7 @@ TEST (StandaloneSettings, TheSettingsItSavedComeBack)
     ASSERT_TRUE (settingsIn (home.folder).replaceWithText (SavedSettings::savedByTheApp (ExpectedPlugin::changedValues())));
 
     const auto run = runApp (home.folder);
-    EXPECT_TRUE (run.exitedNormally && run.exitCode == 0) << run.exitCode << "\n" << run.errors;
+    ASSERT_TRUE (run.exitedNormally && run.exitCode == 0) << run.exitCode << "\n" << run.errors;
     EXPECT_FALSE (run.errors.contains (unreadableReport)) << run.errors;
     EXPECT_FALSE (settingsIn (home.folder).getSiblingFile ("Tarvelo.settings.unreadable").exists());
     expectValues (savedValues (home.folder), ExpectedPlugin::changedValues());
@@ -184,7 +184,12 @@ TEST (StandaloneSettings, UnreadableSettingsAreSetAsideAndItStartsFromTheDefault
         ASSERT_TRUE (settings.create() && settings.replaceWithText (c.text));
 
         const auto run = runApp (home.folder);
-        EXPECT_TRUE (run.exitedNormally && run.exitCode == 0) << run.exitCode << "\n" << run.errors;
+        const auto quit = run.exitedNormally && run.exitCode == 0;
+        EXPECT_TRUE (quit) << run.exitCode << "\n" << run.errors;
+
+        if (! quit)
+            continue;
+
         EXPECT_TRUE (run.errors.contains (unreadableReport)) << run.errors;
         EXPECT_EQ (settings.getSiblingFile ("Tarvelo.settings.unreadable").loadFileAsString(), c.text);
         expectValues (savedValues (home.folder), defaultValues());
