@@ -37,7 +37,7 @@ namespace StateLimits
         inside the text or the like, and JUCE's parser was found (by fuzzing) to read past the
         end of a text with a stray carriage return and to loop for good on one with zeros inside.
     */
-    bool hasOnlyTextCharacters (const char* text, size_t length, LineEnds lineEnds = LineEnds::lineFeed) noexcept;
+    bool hasOnlyTextCharacters (const char* text, size_t length, LineEnds lineEnds) noexcept;
 
     /** Whether the only processing instruction is one at the very start (the XML declaration
         every saved state opens with). JUCE's parser skips an instruction as if it were

@@ -60,6 +60,7 @@ public:
         if (auto* holder = getPluginHolder())
             holder->savePluginState();
 
+        unreadableSettingsMessage.close();
         pluginHolder = nullptr;
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
@@ -98,12 +99,12 @@ private:
         juce::Logger::writeToLog (message);
 
         if (mainWindow != nullptr)
-            juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                              .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                              .withTitle ("Settings not read")
-                                              .withMessage (message)
-                                              .withButton ("OK"),
-                                          nullptr);
+            unreadableSettingsMessage = juce::AlertWindow::showScopedAsync (juce::MessageBoxOptions()
+                                                                                .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                                                                .withTitle ("Settings not read")
+                                                                                .withMessage (message)
+                                                                                .withButton ("OK"),
+                                                                            nullptr);
     }
 
     juce::ApplicationProperties appProperties;
@@ -111,6 +112,7 @@ private:
     juce::File settingsFile;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+    juce::ScopedMessageBox unreadableSettingsMessage;
 };
 
 START_JUCE_APPLICATION (TarveloStandaloneApp)

@@ -60,8 +60,13 @@ namespace
         const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
 
         if (! StateLimits::mayBeParsed (blob.getData(), static_cast<int> (blob.getSize())) || xml == nullptr
-            || ! xml->hasTagName ("PARAMETERS") || xml->getNumChildElements() != ExpectedPlugin::parameterIds().size())
+            || ! xml->hasTagName ("PARAMETERS"))
             fault ("the saved state string does not hold the plug-in's blob");
+
+        // The plug-in saves back the elements a restored blob brought, beside one for each parameter.
+        for (const auto& id : ExpectedPlugin::parameterIds())
+            if (xml->getChildByAttribute ("id", id) == nullptr)
+                fault ("the saved state string does not hold " + id.toStdString());
     }
 
     /** One instance of the bundle's plug-in for the whole run, and the state string every input

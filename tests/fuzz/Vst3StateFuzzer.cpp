@@ -68,6 +68,19 @@ namespace
         return { stream.getData(), static_cast<size_t> (stream.getSize()) };
     }
 
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+    {
+        struct Visitor final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+
+        plugin.getExtensions (visitor);
+        return visitor.component;
+    }
+
     void setState (Steinberg::Vst::IComponent& component, const void* data, size_t size)
     {
         // Reads the bytes where they are, without a copy, as a host's stream over its project does.
@@ -125,7 +138,7 @@ namespace
         }
 
         std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt();
-        Steinberg::Vst::IComponent* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+        Steinberg::Vst::IComponent* component = componentOf (*plugin);
         std::vector<juce::MemoryBlock> privateForms;
         juce::MemoryBlock baseline;
     };

@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 
 extern char** environ;
-extern "C" const char* __lsan_default_suppressions();
 
 namespace
 {
@@ -62,17 +61,18 @@ bool waitFor (pid_t pid, int& status, int timeoutMs, const std::function<bool()>
 Run runApp (const juce::File& home)
 {
     const auto errorsFile = home.getChildFile ("stderr.txt");
-    const auto suppressions = home.getChildFile ("leaks.supp");
-    suppressions.replaceWithText (__lsan_default_suppressions());
-
     std::vector<std::string> environment;
 
     for (auto** variable = environ; *variable != nullptr; ++variable)
-        if (! juce::String (*variable).startsWith ("HOME=") && ! juce::String (*variable).startsWith ("LSAN_OPTIONS="))
+        if (! juce::String (*variable).startsWith ("HOME=") && ! juce::String (*variable).startsWith ("ASAN_OPTIONS="))
             environment.emplace_back (*variable);
 
+    // In the sanitizer build the app's memory errors are reported, but not its leaks: Mesa's
+    // driver, which the editor loads, is unloaded when JUCE closes its X display, before the
+    // leak checker runs, and what the driver keeps can then not be told from a leak (the test
+    // programs keep the driver loaded instead, see MesaDriver.h).
     environment.push_back ("HOME=" + home.getFullPathName().toStdString());
-    environment.push_back ("LSAN_OPTIONS=suppressions=" + suppressions.getFullPathName().toStdString());
+    environment.push_back ("ASAN_OPTIONS=detect_leaks=0");
 
     std::vector<char*> environmentPointers;
     for (auto& variable : environment)

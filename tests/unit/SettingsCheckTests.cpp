@@ -78,26 +78,26 @@ TEST_F (SavedSettingsCheck, FilesJuceCannotReadSafelyAreUnreadable)
 TEST_F (SavedSettingsCheck, AnUnreadableFileIsSetAsideAndAReadableOneStays)
 {
     const ScratchFolder scratch;
-    const auto settings = scratch.folder.getChildFile ("Tarvelo.settings");
+    const auto settingsFile = scratch.folder.getChildFile ("Tarvelo.settings");
     const auto aside = scratch.folder.getChildFile ("Tarvelo.settings.unreadable");
 
-    EXPECT_FALSE (SettingsCheck::setAsideIfUnreadable (settings).has_value());
+    EXPECT_FALSE (SettingsCheck::setAsideIfUnreadable (settingsFile).has_value());
 
-    ASSERT_TRUE (settings.replaceWithText (saved));
-    EXPECT_FALSE (SettingsCheck::setAsideIfUnreadable (settings).has_value());
-    EXPECT_EQ (settings.loadFileAsString(), saved);
+    ASSERT_TRUE (settingsFile.replaceWithText (saved));
+    EXPECT_FALSE (SettingsCheck::setAsideIfUnreadable (settingsFile).has_value());
+    EXPECT_EQ (settingsFile.loadFileAsString(), saved);
 
     // An earlier file set aside is replaced by the latest.
     ASSERT_TRUE (aside.replaceWithText ("older"));
     const auto damaged = SavedSettings::crashingFiles().front().text;
-    ASSERT_TRUE (settings.replaceWithText (damaged));
-    EXPECT_EQ (SettingsCheck::setAsideIfUnreadable (settings), aside);
-    EXPECT_FALSE (settings.exists());
+    ASSERT_TRUE (settingsFile.replaceWithText (damaged));
+    EXPECT_EQ (SettingsCheck::setAsideIfUnreadable (settingsFile), aside);
+    EXPECT_FALSE (settingsFile.exists());
     EXPECT_EQ (aside.loadFileAsString(), damaged);
 
     // Where it cannot be moved (a folder of that name is in the way) it stays, and the caller is told so.
     ASSERT_TRUE (aside.deleteFile() && aside.getChildFile ("inside").create());
-    ASSERT_TRUE (settings.replaceWithText (damaged));
-    EXPECT_EQ (SettingsCheck::setAsideIfUnreadable (settings), settings);
-    EXPECT_TRUE (settings.exists());
+    ASSERT_TRUE (settingsFile.replaceWithText (damaged));
+    EXPECT_EQ (SettingsCheck::setAsideIfUnreadable (settingsFile), settingsFile);
+    EXPECT_TRUE (settingsFile.exists());
 }
