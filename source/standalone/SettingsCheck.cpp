@@ -22,6 +22,33 @@ namespace
         return StateLimits::mayBeParsed (state.getData(), static_cast<int> (state.getSize()));
     }
 
+    /** Whether an element, or any inside it, holds text beside elements, which JUCE never writes
+        into a settings file. JUCE's properties file writes the element inside a value out again
+        as it reads it, and its writer then hands the line end it was given, none, to strlen for
+        an element after text (found by fuzzing). The nesting has been checked, so the recursion
+        is shallow. */
+    bool hasMixedContent (const juce::XmlElement& element)
+    {
+        auto text = false, elements = false;
+
+        for (const auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                text = true;
+            }
+            else
+            {
+                elements = true;
+
+                if (hasMixedContent (*child))
+                    return true;
+            }
+        }
+
+        return text && elements;
+    }
+
     /** A value as JUCE's properties file reads it: an element inside it written out on one
         line, else its "val" attribute. */
     juce::String valueText (const juce::XmlElement& value)
@@ -42,7 +69,7 @@ bool isReadable (const juce::MemoryBlock& content)
 
     const auto document = juce::parseXMLIfTagMatches (content.toString(), "PROPERTIES");
 
-    if (document == nullptr)
+    if (document == nullptr || hasMixedContent (*document))
         return false;
 
     for (const auto* value : document->getChildWithTagNameIterator ("VALUE"))
