@@ -32,8 +32,8 @@ juce_add_plugin (Tarvelo
 file (GLOB_RECURSE TARVELO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/*.h")
-# The LV2 entry point belongs to the LV2 bundle alone.
-list (FILTER TARVELO_SOURCES EXCLUDE REGEX "/source/plugin/Lv2Entry\\.cpp$")
+# The LV2 entry point and the standalone app's application class each belong to their format alone.
+list (FILTER TARVELO_SOURCES EXCLUDE REGEX "/source/(plugin/Lv2Entry|standalone/StandaloneApp)\\.cpp$")
 target_sources (Tarvelo PRIVATE ${TARVELO_SOURCES})
 
 # GLSL sources are compiled into the binary as string literals (no binary-data
@@ -74,6 +74,13 @@ target_link_libraries (Tarvelo
 if (MINGW)
     target_link_options (juce_vst3_helper PRIVATE -municode)
     target_link_options (Tarvelo_VST3 PRIVATE "LINKER:-Map=${TARVELO_VST3_LINK_MAP}")
+endif()
+
+# The standalone app is JUCE's, made by the project's own application class, which checks the
+# settings an earlier run saved before JUCE reads them.
+if (TARGET Tarvelo_Standalone)
+    target_sources (Tarvelo_Standalone PRIVATE "${CMAKE_SOURCE_DIR}/source/standalone/StandaloneApp.cpp")
+    target_compile_definitions (Tarvelo_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 endif()
 
 if (TARGET Tarvelo_LV2)

@@ -112,16 +112,25 @@ bool isStrictUtf8 (const char* text, size_t length) noexcept
     return true;
 }
 
-bool hasOnlyTextCharacters (const char* text, size_t length) noexcept
+bool hasOnlyTextCharacters (const char* text, size_t length, LineEnds lineEnds) noexcept
 {
-    // The text ends with one zero; before it, no zero and no control character but tab and line feed.
+    // The text may end with one zero; before it, no zero and no control character but tab and line feed.
     const auto textLength = length > 0 && text[length - 1] == 0 ? length - 1 : length;
 
-    return std::none_of (text, text + textLength, [] (char c)
+    for (size_t i = 0; i < textLength; ++i)
     {
-        const auto byte = static_cast<unsigned char> (c);
-        return byte < 0x20 && byte != '\t' && byte != '\n';
-    });
+        const auto byte = static_cast<unsigned char> (text[i]);
+
+        if (byte >= 0x20 || byte == '\t' || byte == '\n')
+            continue;
+
+        if (byte == '\r' && lineEnds == LineEnds::carriageReturnLineFeed && i + 1 < textLength && text[i + 1] == '\n')
+            continue;
+
+        return false;
+    }
+
+    return true;
 }
 
 bool hasInstructionOnlyAtStart (const char* text, size_t length) noexcept
@@ -194,8 +203,39 @@ bool mayBeParsed (const void* data, int sizeInBytes) noexcept
     const auto* text = static_cast<const char*> (data) + headerBytes;
     const auto textBytes = std::min (size - headerBytes, static_cast<size_t> (declaredLength));
 
-    return isStrictUtf8 (text, textBytes) && hasOnlyTextCharacters (text, textBytes)
-        && hasInstructionOnlyAtStart (text, textBytes) && hasOnlyStandardReferences (text, textBytes)
-        && nestingDepth (text, textBytes) <= deepestNesting;
+    return mayBeParsedAsXml (text, textBytes, LineEnds::lineFeed);
+}
+
+bool mayBeParsedAsXml (const char* text, size_t length, LineEnds lineEnds) noexcept
+{
+    return isStrictUtf8 (text, length) && hasOnlyTextCharacters (text, length, lineEnds)
+        && hasInstructionOnlyAtStart (text, length) && hasOnlyStandardReferences (text, length)
+        && nestingDepth (text, length) <= deepestNesting;
+}
+
+bool isBase64Block (const char* text, size_t length) noexcept
+{
+    const std::string_view whole (text, length);
+    const auto dot = whole.find ('.');
+
+    // Beyond 12 digits a size could not be held in any block a state is kept in.
+    if (dot == std::string_view::npos || dot == 0 || dot > 12)
+        return false;
+
+    size_t blockSize = 0;
+
+    for (const auto digit : whole.substr (0, dot))
+    {
+        if (digit < '0' || digit > '9')
+            return false;
+
+        blockSize = blockSize * 10 + static_cast<size_t> (digit - '0');
+    }
+
+    constexpr std::string_view alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+    const auto characters = whole.substr (dot + 1);
+
+    return characters.size() == (blockSize * 8 + 5) / 6
+        && characters.find_first_not_of (alphabet) == std::string_view::npos;
 }
 }

@@ -27,13 +27,17 @@ namespace StateLimits
     */
     bool isStrictUtf8 (const char* text, size_t length) noexcept;
 
-    /** Whether the text holds no control character but tab, line feed and the final zero.
-        States are written on one line with every control character in a value escaped, so
-        none ever holds a raw carriage return, a zero inside the text or the like, and JUCE's
-        parser was found (by fuzzing) to read past the end of a text with a stray carriage
-        return and to loop for good on one with zeros inside.
+    /** How a text may end its lines: states are written on one line, files JUCE writes (the
+        standalone app's settings) end each line with a carriage return and a line feed. */
+    enum class LineEnds { lineFeed, carriageReturnLineFeed };
+
+    /** Whether the text holds no control character but tab, line feed (after a carriage
+        return where lineEnds allows that) and a final zero. Every control character in a
+        value is written escaped, so no saved text ever holds a stray carriage return, a zero
+        inside the text or the like, and JUCE's parser was found (by fuzzing) to read past the
+        end of a text with a stray carriage return and to loop for good on one with zeros inside.
     */
-    bool hasOnlyTextCharacters (const char* text, size_t length) noexcept;
+    bool hasOnlyTextCharacters (const char* text, size_t length, LineEnds lineEnds) noexcept;
 
     /** Whether the only processing instruction is one at the very start (the XML declaration
         every saved state opens with). JUCE's parser skips an instruction as if it were
@@ -50,7 +54,16 @@ namespace StateLimits
     */
     bool hasOnlyStandardReferences (const char* text, size_t length) noexcept;
 
+    /** Whether an XML text is shallow and well-formed enough for JUCE's parser: every check above. */
+    bool mayBeParsedAsXml (const char* text, size_t length, LineEnds lineEnds) noexcept;
+
     /** Whether a state blob is small, shallow and well-formed enough to be parsed at all: the
         checks above, on the part of its text that JUCE would parse. */
     bool mayBeParsed (const void* data, int sizeInBytes) noexcept;
+
+    /** Whether a text is a block in the base64 form JUCE writes (how the LV2 and standalone
+        formats keep a state): its size in decimal digits, a dot, and exactly as many characters
+        of JUCE's alphabet as that size takes. JUCE's decoder believed any size it was given.
+    */
+    bool isBase64Block (const char* text, size_t length) noexcept;
 }

@@ -1,40 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "PluginHost.h"
-#include "support/ExpectedPlugin.h"
+#include "HostedState.h"
 
 #include <random>
 
 namespace
 {
-std::vector<float> normalisedValues (juce::AudioPluginInstance& plugin)
-{
-    std::vector<float> values;
-
-    for (const auto& id : ExpectedPlugin::parameterIds())
-        values.push_back (PluginHost::findParameter (plugin, id)->getValue());
-
-    return values;
-}
-
-/** Runs one block, as a playing host does, so that the processor has taken the
-    controller's latest edits before a state is saved or loaded.
-*/
-void settle (juce::AudioPluginInstance& plugin)
-{
-    PluginHost::prepare (plugin, 2, 48000.0, 64);
-    juce::AudioBuffer<float> block (2, 64);
-    block.clear();
-    PluginHost::process (plugin, block, 64);
-}
-
-void setChangedValues (juce::AudioPluginInstance& plugin)
-{
-    for (const auto& [id, value] : ExpectedPlugin::changedValues())
-        PluginHost::setPlainValue (*PluginHost::findParameter (plugin, id), value);
-
-    settle (plugin);
-}
+using HostedState::normalisedValues;
+using HostedState::settle;
+using HostedState::setChangedValues;
 
 /** Our own blob, without the few bytes of private data JUCE's client appends after it. */
 juce::MemoryBlock pluginBlob (const juce::MemoryBlock& componentState)

@@ -111,3 +111,48 @@ TEST (Lv2State, ASessionsStateRestoresEveryParameterIntoAnotherInstance)
             EXPECT_NEAR (resaved.at (id), value, 1.0e-4) << id;
     }
 }
+
+namespace
+{
+/** A saved session with the plug-in's state string replaced by the given text. */
+std::string withStateString (std::string session, const std::string& value)
+{
+    const auto key = session.find (std::string (ExpectedPlugin::lv2Uri()) + ":StateString>");
+    const auto start = session.find ('"', key) + 1;
+    const auto end = session.find ('"', start);
+
+    if (key == std::string::npos || start == 0 || end == std::string::npos)
+        return {};
+
+    return session.replace (start, end - start, value);
+}
+}
+
+// A session or preset whose state string claims a size its text cannot hold made JUCE's decoder
+// ask for a block of that size, which took the host down.
+TEST (Lv2State, AStateStringOfAForgedSizeChangesNothing)
+{
+    auto instance = instanceWith (ExpectedPlugin::changedValues());
+    const auto before = storedValues (*instance);
+    ASSERT_EQ (before.size(), 22u);
+
+    // Saved at the defaults: any of it restored would change what the instance holds.
+    const auto atDefaults = instanceWith ({})->saveState();
+    ASSERT_FALSE (withStateString (atDefaults, "").empty());
+
+    for (const auto* value : { "-1.AAAA", "4294967295.AAAA", "18446744073709551617.AAAA" })
+    {
+        SCOPED_TRACE (value);
+        ASSERT_TRUE (instance->restoreState (withStateString (atDefaults, value)));
+        runBlock (*instance);
+        EXPECT_EQ (storedValues (*instance), before);
+    }
+
+    ASSERT_TRUE (instance->restoreState (atDefaults));
+    runBlock (*instance);
+    const auto restored = storedValues (*instance);
+    ASSERT_EQ (restored.size(), 22u);
+
+    for (const auto& [id, value] : defaultValues())
+        EXPECT_NEAR (restored.at (id), value, 1.0e-4) << id;
+}

@@ -353,13 +353,21 @@ bool Lv2Instance::restoreState (const std::string& turtle)
     return true;
 }
 
+namespace
+{
+const LV2_State_Interface* stateInterface (LilvInstance* instance)
+{
+    const auto* descriptor = lilv_instance_get_descriptor (instance);
+    return descriptor->extension_data != nullptr
+             ? static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface))
+             : nullptr;
+}
+}
+
 std::map<std::string, std::string> Lv2Instance::getStoredProperties()
 {
     std::map<std::string, std::string> stored;
-    const auto* descriptor = lilv_instance_get_descriptor (impl->instance);
-    const auto* interface = descriptor->extension_data != nullptr
-                              ? static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface))
-                              : nullptr;
+    const auto* interface = stateInterface (impl->instance);
 
     if (interface == nullptr)
         return stored;
@@ -380,4 +388,33 @@ std::map<std::string, std::string> Lv2Instance::getStoredProperties()
     interface->save (lilv_instance_get_handle (impl->instance), storeFunction, &store,
                      LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->hostFeatures.get());
     return stored;
+}
+
+int Lv2Instance::restoreProperties (const std::map<std::string, std::string>& properties)
+{
+    const auto* interface = stateInterface (impl->instance);
+
+    if (interface == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    struct Retrieve { Impl* impl; const std::map<std::string, std::string>* properties; } retrieve { impl.get(), &properties };
+
+    const auto retrieveFunction = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                                      uint32_t* flags) -> const void*
+    {
+        auto& r = *static_cast<Retrieve*> (handle);
+        const auto* uri = r.impl->urids.unmap (key);
+        const auto it = uri != nullptr ? r.properties->find (uri) : r.properties->end();
+
+        if (it == r.properties->end())
+            return nullptr;
+
+        *size = it->second.size() + 1;
+        *type = r.impl->urids.map (LV2_ATOM__String);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return it->second.c_str();
+    };
+
+    return interface->restore (lilv_instance_get_handle (impl->instance), retrieveFunction, &retrieve,
+                               LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, impl->hostFeatures.get());
 }

@@ -59,6 +59,12 @@ public:
     */
     std::map<std::string, std::string> getStoredProperties();
 
+    /** Hands the plug-in's state interface these properties (URI to text) to restore, as
+        lilv_state_restore hands it a saved state's: each an atom:String whose size counts
+        the final zero. Returns what the plug-in answered (LV2_State_Status).
+    */
+    int restoreProperties (const std::map<std::string, std::string>& properties);
+
     struct Impl;
 
 private:
