@@ -5,6 +5,7 @@
 //  - a state string whose size field is not a plain decimal number its characters can fill,
 //    that changed what the plug-in saves: it has to be refused;
 //  - a saved state string that is not the base64 form of a state blob the plug-in takes back.
+#include "JuceFuzzerEntry.h"
 #include "BuildPaths.h"
 #include "Lv2Instance.h"
 #include "processor/StateLimits.h"
@@ -97,17 +98,6 @@ namespace
         Lv2Instance instance { world, ExpectedPlugin::lv2Uri(), 48000.0, 64 };
         std::string baseline;
     };
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // The plug-in's own copy of JUCE starts its message thread when it is instantiated; this
-    // process's copy serves the checks above and is never shut down, as in the state fuzzer.
-    juce::initialiseJuce_GUI();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

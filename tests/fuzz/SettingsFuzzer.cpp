@@ -5,6 +5,7 @@
 // reports, a file the check lets through that JUCE does not read as a properties document is a
 // fault (abort, so that libFuzzer keeps the input). Opening the audio devices the set-up names
 // is left out: it needs the machine's devices, and reads only the names and numbers parsed here.
+#include "JuceFuzzerEntry.h"
 #include "processor/QuellorAudioProcessor.h"
 #include "standalone/SettingsCheck.h"
 #include "support/ScratchFolder.h"
@@ -27,16 +28,6 @@ namespace
         const juce::File settings;
         QuellorAudioProcessor processor;
     };
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // As in the state fuzzer: JUCE runs for the whole process and is never shut down.
-    juce::initialiseJuce_GUI();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

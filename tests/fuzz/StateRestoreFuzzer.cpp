@@ -7,6 +7,7 @@
 //  - a changed parameter that the blob gives no finite value;
 //  - a non-finite output sample, or a saved state that is not a well-formed blob of the values.
 // Leaving a parameter as it was is always allowed: the processor may refuse any blob.
+#include "JuceFuzzerEntry.h"
 #include "processor/QuellorAudioProcessor.h"
 #include "processor/SavedNumber.h"
 
@@ -188,18 +189,6 @@ namespace
 
         return input;
     }
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // The value-tree state runs a timer, which needs JUCE's message manager, as in a host.
-    // JUCE is never shut down: libFuzzer leaves through exit(), when the shutdown would work
-    // on statics that are already gone.
-    juce::initialiseJuce_GUI();
-    return 0;
 }
 
 namespace

@@ -6,6 +6,7 @@
 //    the two forms the plug-in writes (its bypass switch off or on), that changed what the
 //    plug-in saves: such a state has to be refused whole;
 //  - a saved state that is not the plug-in's own blob followed by such a trailer.
+#include "JuceFuzzerEntry.h"
 #include "PluginHost.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
@@ -155,16 +156,6 @@ namespace
             || juce::ByteOrder::littleEndianInt (bytes + 4) + 9 != trailer.pluginPartBytes)
             fault ("the saved state's blob is not the plug-in's own");
     }
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // As in the state fuzzer: JUCE runs for the whole process and is never shut down.
-    juce::initialiseJuce_GUI();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
