@@ -11,10 +11,15 @@ set (windowsDrive "")
 if (MINGW)
     set (windowsDrive "Z:")
 endif()
+set (standalonePath "")
+if (TARGET Tarvelo_Standalone)
+    set (standalonePath "$<TARGET_FILE:Tarvelo_Standalone>")
+endif()
 add_library (TarveloBuildPaths STATIC "${CMAKE_SOURCE_DIR}/tools/host/BuildPaths.cpp" "${CMAKE_SOURCE_DIR}/tools/host/BuildPaths.h")
 target_compile_definitions (TarveloBuildPaths PRIVATE
     TARVELO_VST3_BUNDLE_PATH="${windowsDrive}${TARVELO_VST3_BUNDLE}"
     TARVELO_LV2_BUNDLE_PATH="${windowsDrive}${TARVELO_LV2_BUNDLE}"
+    TARVELO_STANDALONE_PATH="${standalonePath}"
     TARVELO_TEST_OUTPUT_DIR="${windowsDrive}${CMAKE_BINARY_DIR}/test-output")
 target_include_directories (TarveloBuildPaths PUBLIC "${CMAKE_SOURCE_DIR}/tools/host")
 

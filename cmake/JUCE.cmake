@@ -57,11 +57,18 @@ target_compile_definitions (TarveloJuce
         JUCE_PLUGINHOST_LV2=0
         JUCE_PLUGINHOST_ARA=0)
 
+# What the plug-in, its editor and the hosts in the tests use. The Standalone (not made for
+# Windows) adds the audio device layer; JUCE's FFT is compiled only into the benchmark that
+# times it.
+if (MINGW)
+    set (tarveloJuceUsed juce::juce_audio_processors juce::juce_opengl)
+else()
+    set (tarveloJuceUsed juce::juce_audio_utils juce::juce_opengl)
+endif()
+
 target_link_libraries (TarveloJuce
     PRIVATE
-        juce::juce_audio_utils
-        juce::juce_dsp
-        juce::juce_opengl
+        ${tarveloJuceUsed}
         juce::juce_recommended_warning_flags
     PUBLIC
         juce::juce_recommended_config_flags)

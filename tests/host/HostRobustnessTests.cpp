@@ -198,10 +198,6 @@ TEST_F (HostRobustness, StatesRestoredWhileTheEditorIsOpenAndAudioRunsTakeEffect
     EXPECT_EQ (parameter ("denoiseRange").getCurrentValueAsText(), "33.0");
 }
 
-// Under Wine each opening takes about half a minute: the editor's glyphs are laid out through
-// JUCE's last-resort typeface, which Wine serves slowly (a font face made from a GDI font, its
-// file loaded each time), and closing waits for them; six openings would outlast the test's time.
-#if ! JUCE_WINDOWS
 TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
 {
     PlayingHost host (*plugin);
@@ -220,7 +216,6 @@ TEST_F (HostRobustness, TheEditorOpensAndClosesWhileAudioRuns)
     host.stop();
     EXPECT_FALSE (host.gaveNonFiniteOutput());
 }
-#endif
 
 TEST_F (HostRobustness, AutomationFromABackgroundThreadReachesTheAudio)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "support/ExpectedPlugin.h"
 #include "support/SavedSettings.h"
 #include "support/ScratchFolder.h"
@@ -79,7 +80,7 @@ Run runApp (const juce::File& home)
         environmentPointers.push_back (variable.data());
     environmentPointers.push_back (nullptr);
 
-    std::string path (TARVELO_STANDALONE_PATH);
+    std::string path (BuildPaths::standaloneApp());
     char* arguments[] { path.data(), nullptr };
 
     posix_spawn_file_actions_t actions;

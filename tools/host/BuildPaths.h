@@ -12,6 +12,9 @@ namespace BuildPaths
     /** The LV2 bundle this build made. */
     const char* lv2Bundle() noexcept;
 
+    /** The standalone app this build made (empty in the Windows build, which makes none). */
+    const char* standaloneApp() noexcept;
+
     /** The folder tests write their pictures and files into. */
     const char* testOutput() noexcept;
 }
