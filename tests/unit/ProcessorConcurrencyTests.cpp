@@ -1,8 +1,8 @@
 // Every thread a host runs, at once: the audio thread processing (and now and then
 // re-preparing at another rate and layout, as a host does between blocks), a thread
 // automating every parameter, the editor open with its timer on this thread and its
-// renderer's GL thread, and learning the curve started, stopped and taken in on this
-// thread again and again. Its real verdict comes from the ThreadSanitizer build,
+// renderer's GL thread, and learning the curve started, stopped, thrown away by a reset of
+// the curve and taken in on this thread again and again. Its real verdict comes from the ThreadSanitizer build,
 // which reports any value two of these threads share without an atomic or a lock.
 
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     });
 
     // Learning is driven from the message thread while it waits; the learner's own timer takes
-    // each capture in, and a new one can only start once the last was taken.
+    // each capture in, and a new one can only start once the last was taken or thrown away.
     auto& learner = processor.getNoiseLearner();
     const auto finished = GLTestHarness::waitFor ([&]
     {
@@ -113,6 +113,8 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
             ++learningStarts;
         else if (learningStarts.load() % 3 == 0)
             learner.stop();
+        else if (learningStarts.load() % 3 == 1)
+            learner.resetCurve();
 
         return audioDone.load();
     }, runTimeoutMs);
