@@ -33,3 +33,9 @@ set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "${CMAKE_SOUR
 # from the compiler, MinGW-w64 12 or the cross-built libraries and none from a package that
 # happened to be installed in the cross compiler's default folders.
 set (TARVELO_VST3_LINK_MAP "${CMAKE_BINARY_DIR}/Tarvelo_VST3.map")
+
+# GNU ar writes a library's symbol index as it makes the library; the ranlib that CMake runs
+# after it made the same index again (2.3 s of CPU for JUCE's library, whose objects hold
+# many COMDAT sections).
+set (CMAKE_C_ARCHIVE_FINISH "")
+set (CMAKE_CXX_ARCHIVE_FINISH "")
