@@ -8,6 +8,7 @@
 extern "C" const char* __asan_default_options();
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __ubsan_default_options();
+extern "C" const char* __tsan_default_suppressions();
 
 extern "C" const char* __asan_default_options()
 {
@@ -28,6 +29,14 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Mesa's software driver is not instrumented, and its rasteriser threads hand work back through
+// futexes, which ThreadSanitizer cannot see: a fence the GL thread frees after waiting on one of
+// them was reported as racing with that thread's last unlock of it.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
 }
 
 // JUCE's message manager and GUI support exist for the whole run, as in a host.
