@@ -2,8 +2,9 @@
 // re-preparing at another rate and layout, as a host does between blocks), a thread
 // automating every parameter, the editor open with its timer on this thread and its
 // renderer's GL thread, and learning the curve started, stopped, thrown away by a reset of
-// the curve and taken in on this thread again and again. Its real verdict comes from the ThreadSanitizer build,
-// which reports any value two of these threads share without an atomic or a lock.
+// the curve and taken in on this thread again and again. Its real verdict comes from the
+// ThreadSanitizer build, which reports any value two of these threads share without an atomic
+// or a lock.
 
 #include <gtest/gtest.h>
 
