@@ -14,6 +14,11 @@ namespace LevelMaths
     /** Linear levels are floored here before they become dB, so no level reads below -160 dB. */
     inline constexpr float levelFloor = 1.0e-8f;
 
+    /** The lowest level the editor shows, and what every meter and published level reads
+        before any audio has been measured.
+    */
+    inline constexpr float displayFloorDb = -80.0f;
+
     /** The largest sample magnitude taken as audio: +120 dBFS, far beyond anything a
         mix carries, yet small enough that no square, channel sum or transform of such
         samples can overflow a float (a frame of 2048 of them squares to about 4e18).

@@ -1,5 +1,6 @@
 #include "editor/GateDisplay.h"
 
+#include "dsp/GateGainComputer.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "renderer/Utf8Text.h"
@@ -111,11 +112,6 @@ namespace
 
 namespace GateDisplay
 {
-    float transferDb (float inputDb, float thresholdDb, float ratio)
-    {
-        return inputDb < thresholdDb ? (inputDb - thresholdDb) * ratio + thresholdDb : inputDb;
-    }
-
     float reductionBarHeight (float reductionDb)
     {
         const auto fill = juce::jmin (std::abs (reductionDb) / fullScaleDb, 1.0f);
@@ -159,7 +155,7 @@ namespace GateDisplay
         for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
         {
             const auto d = static_cast<float> (db);
-            curve.push_back ({ geo.x (d), geo.y (transferDb (d, threshold, ratio)) });
+            curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio)) });
             colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
         }
 
@@ -172,7 +168,7 @@ namespace GateDisplay
                     juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
 
         const auto level = frame.levelDb;
-        const juce::Point<float> dot { geo.x (level), geo.y (transferDb (level, threshold, ratio)) };
+        const juce::Point<float> dot { geo.x (level), geo.y (GateGainComputer::transferDb (level, threshold, ratio)) };
         g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
         g.fillCircle (dot, dotRadius, Palette::screen);
         g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);

@@ -40,10 +40,7 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     bypassCrossfade.prepare (sampleRate);
     bypassScratch.setSize (getTotalNumInputChannels(), juce::jmax (1, maximumExpectedSamplesPerBlock));
 
-    detectorPower = 0.0f;
-    gateGain = 1.0f;
-    inputMeterLevel = meterRestLevel;
-    outputMeterLevel = meterRestLevel;
+    gate.prepare (sampleRate);
 }
 
 void QuellorAudioProcessor::releaseResources() {}

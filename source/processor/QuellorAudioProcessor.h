@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/NoiseGate.h"
 #include "dsp/SpectralDenoiser.h"
 #include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
@@ -58,9 +59,6 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Where the meters start and what they read before any audio: the lowest level the editor shows. */
-    static constexpr float meterRestDb = -80.0f;
-
     juce::AudioProcessorValueTreeState parameters;
 
     //==============================================================================
@@ -72,9 +70,9 @@ public:
     const SpectralDenoiser& getDenoiser() const noexcept    { return denoiser; }
 
     /** The detector level of the last sample of the last block, in dB. */
-    float getInputLevelDb() const noexcept                  { return inputLevelDb.load(); }
-    float getInputMeterDb() const noexcept                  { return inputMeterDb.load(); }
-    float getOutputMeterDb() const noexcept                 { return outputMeterDb.load(); }
+    float getInputLevelDb() const noexcept                  { return gate.getInputLevelDb(); }
+    float getInputMeterDb() const noexcept                  { return gate.getInputMeterDb(); }
+    float getOutputMeterDb() const noexcept                 { return gate.getOutputMeterDb(); }
 
     /** The rate and the latency of the last prepare, 0 before the first. JUCE keeps its own
         copies in plain members that the host's set-up thread writes while an editor may be
@@ -90,21 +88,6 @@ public:
 private:
     static constexpr double defaultSampleRate = 44100.0;
     double sampleRate = defaultSampleRate;
-    float detectorPower = 0.0f;
-    float gateGain = 1.0f;
-
-    /** meterRestDb as a magnitude. */
-    static constexpr double meterRestLevel = 1.0e-4;
-
-    /** Published once per block for the editor, in dB. The meters run as
-        magnitudes in double, so that their per-sample fall multiplies up to
-        exactly 20 dB a second however long they fall.
-    */
-    std::atomic<float> inputLevelDb { meterRestDb };
-    double inputMeterLevel = meterRestLevel;
-    std::atomic<float> inputMeterDb { meterRestDb };
-    double outputMeterLevel = meterRestLevel;
-    std::atomic<float> outputMeterDb { meterRestDb };
 
     std::atomic<float>* denoiseEnabledValue = nullptr;
     std::atomic<float>* thresholdValue = nullptr;
@@ -114,6 +97,7 @@ private:
 
     /** Runs ahead of the gate. */
     SpectralDenoiser denoiser;
+    NoiseGate gate;
 
     std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
     std::atomic<float>* denoiseRangeValue = nullptr;

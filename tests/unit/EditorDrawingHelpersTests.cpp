@@ -152,16 +152,6 @@ TEST (SpectrumGeometry, CatmullRomMidpointMatchesTheCubic)
     EXPECT_NEAR (curve[9].y, cubic (0.0, 10.0, -20.0, 5.0, 0.5), 1.0e-4);
 }
 
-TEST (GateGeometry, TransferCurveExpandsBelowTheThresholdOnly)
-{
-    struct Case { float in, threshold, ratio, out; };
-
-    for (const auto& c : { Case { -44.0f, -40.0f, 10.0f, -80.0f }, Case { -40.0f, -40.0f, 10.0f, -40.0f },
-                           Case { -20.0f, -40.0f, 10.0f, -20.0f }, Case { -60.0f, -40.0f, 1.0f, -60.0f },
-                           Case { -10.0f, 0.0f, 2.0f, -20.0f }, Case { -50.0f, -40.0f, 0.0f, -40.0f } })
-        EXPECT_FLOAT_EQ (GateDisplay::transferDb (c.in, c.threshold, c.ratio), c.out) << c.in << " " << c.threshold << " " << c.ratio;
-}
-
 TEST (GateGeometry, ReductionBarHangs77UnitsAtFullScale)
 {
     EXPECT_FLOAT_EQ (GateDisplay::reductionBarHeight (-6.0f), 19.25f);
