@@ -17,9 +17,9 @@ void QuellorAudioProcessorEditor::openMenu (juce::Point<float> at)
     menuHoverItem = -1;
 
     // The menu covers whatever was hovered; nothing under it may look hot.
-    hoverKnob.store (-1, relaxed);
-    hoverNode.store (-1, relaxed);
-    switchHover.store (false, relaxed);
+    hoverKnob = -1;
+    hoverNode = -1;
+    switchHover = false;
     hoverMenu (at);
 }
 

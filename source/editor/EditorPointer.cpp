@@ -161,9 +161,9 @@ void QuellorAudioProcessorEditor::updateCursor()
 {
     if (menuOpen)
         setMouseCursor (menuHoverItem >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    else if (dragNode.load (relaxed) >= 0 || hoverNode.load (relaxed) >= 0)
+    else if (dragNode >= 0 || hoverNode >= 0)
         setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    else if (hoverKnob.load (relaxed) < 0 && ! switchHover.load (relaxed))
+    else if (hoverKnob < 0 && ! switchHover)
         setMouseCursor (juce::MouseCursor::NormalCursor);
     else
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -182,18 +182,18 @@ void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
         return;
     }
 
-    hoverKnob.store (knobAt (p), relaxed);
-    switchHover.store (inside (EditorLayout::denoiseSwitch, p), relaxed);
-    hoverNode.store (isDenoiseEnabled() && inside (EditorLayout::curvePlot, p) ? nodeAt (p) : -1, relaxed);
+    hoverKnob = knobAt (p);
+    switchHover = inside (EditorLayout::denoiseSwitch, p);
+    hoverNode = isDenoiseEnabled() && inside (EditorLayout::curvePlot, p) ? nodeAt (p) : -1;
     updateCursor();
 }
 
 void QuellorAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
 {
     const juce::ScopeGuard showChange { [this] { publishFrame(); } };
-    hoverKnob.store (-1, relaxed);
-    hoverNode.store (-1, relaxed);
-    switchHover.store (false, relaxed);
+    hoverKnob = -1;
+    hoverNode = -1;
+    switchHover = false;
     closeMenu();
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
@@ -217,13 +217,13 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     if (inside (EditorLayout::denoiseSwitch, p))
     {
-        switchPressed.store (true, relaxed);
+        switchPressed = true;
         return;
     }
 
     if (const auto knob = knobAt (p); knob >= 0)
     {
-        dragKnob.store (knob, relaxed);
+        dragKnob = knob;
         dragStartValue = getNormalisedValue (knobParameterId (knob));
         dragStartX = p.x;
         dragStartY = p.y;
@@ -236,7 +236,7 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     if (const auto node = nodeAt (p); node >= 0)
     {
-        dragNode.store (node, relaxed);
+        dragNode = node;
         beginGesture (nodeParameterId (node));
         setNodeDb (node, nodeDbFromY (p.y));
     }
@@ -245,17 +245,17 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 void QuellorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 {
     const juce::ScopeGuard showChange { [this] { publishFrame(); } };
-    if (switchPressed.load (relaxed))
+    if (switchPressed)
         return;
 
     const auto p = toCanvas (event.position);
 
-    if (const auto knob = dragKnob.load (relaxed); knob >= 0)
+    if (const auto knob = dragKnob; knob >= 0)
     {
         const auto travel = event.mods.isShiftDown() ? fineDragTravel : dragTravel;
         setKnobValue (knob, dragStartValue + ((p.x - dragStartX) * horizontalDragWeight + (dragStartY - p.y)) / travel);
     }
-    else if (const auto node = dragNode.load (relaxed); node >= 0)
+    else if (const auto node = dragNode; node >= 0)
     {
         setNodeDb (node, nodeDbFromY (p.y));
     }
@@ -264,23 +264,23 @@ void QuellorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 void QuellorAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
     const juce::ScopeGuard showChange { [this] { publishFrame(); } };
-    if (switchPressed.load (relaxed))
+    if (switchPressed)
     {
-        switchPressed.store (false, relaxed);
+        switchPressed = false;
 
         if (inside (EditorLayout::denoiseSwitch, toCanvas (event.position)))
             toggleDenoise();
     }
 
-    if (dragKnob.load (relaxed) >= 0)
+    if (dragKnob >= 0)
     {
-        dragKnob.store (-1, relaxed);
+        dragKnob = -1;
         endGesture();
     }
 
-    if (dragNode.load (relaxed) >= 0)
+    if (dragNode >= 0)
     {
-        dragNode.store (-1, relaxed);
+        dragNode = -1;
         endGesture();
     }
 }

@@ -13,6 +13,7 @@
 #include "shaders/TextVertex.glsl.h"
 #include "renderer/Utf8Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -62,11 +63,12 @@ namespace
         return texts;
     }
 
-    template <typename Array>
-    void fill (Array& values, float value)
+    /** Drops the oldest entry of a history kept oldest first and appends the newest. */
+    template <typename History>
+    void append (History& history, float newest)
     {
-        for (auto& v : values)
-            v.store (value, std::memory_order_relaxed);
+        std::rotate (history.begin(), history.begin() + 1, history.end());
+        history.back() = newest;
     }
 }
 
@@ -82,13 +84,12 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
       noiseLearner (p.getNoiseLearner()),
       ui (programSources)
 {
-    fill (inputHistoryDb, idleLevelDb);
-    fill (outputHistoryDb, idleLevelDb);
-    fill (displaySpectrumDb, idleLevelDb);
-    fill (displayGainDb, 0.0f);
-    fill (displayBinHz, 0.0f);
-    displaySampleRate.store (static_cast<float> (processorRef.getPreparedSampleRate()), relaxed);
-    displayLatencySamples.store (processorRef.getPreparedLatencySamples(), relaxed);
+    auto& frame = *gatheredFrame;
+    frame.inputHistoryDb.fill (idleLevelDb);
+    frame.outputHistoryDb.fill (idleLevelDb);
+    frame.spectrumDb.fill (idleLevelDb);
+    frame.levelDb = idleLevelDb;
+    readPreparedSetUp();
 
     setOpaque (true);
 
@@ -117,14 +118,11 @@ QuellorAudioProcessorEditor::~QuellorAudioProcessorEditor()
 //==============================================================================
 void QuellorAudioProcessorEditor::timerCallback()
 {
-    const auto slot = static_cast<size_t> (historyWritePos.load (relaxed));
-    inputHistoryDb[slot].store (processorRef.getInputMeterDb(), relaxed);
-    outputHistoryDb[slot].store (processorRef.getOutputMeterDb(), relaxed);
-    historyWritePos.store (static_cast<int> ((slot + 1) % historyLength), relaxed);
-
-    displayLevelDb.store (processorRef.getInputLevelDb(), relaxed);
-    displaySampleRate.store (static_cast<float> (processorRef.getPreparedSampleRate()), relaxed);
-    displayLatencySamples.store (processorRef.getPreparedLatencySamples(), relaxed);
+    auto& frame = *gatheredFrame;
+    append (frame.inputHistoryDb, processorRef.getInputMeterDb());
+    append (frame.outputHistoryDb, processorRef.getOutputMeterDb());
+    frame.levelDb = processorRef.getInputLevelDb();
+    readPreparedSetUp();
 
     refreshSpectrum();
     publishFrame();
@@ -136,8 +134,15 @@ void QuellorAudioProcessorEditor::timerCallback()
     }
 }
 
+void QuellorAudioProcessorEditor::readPreparedSetUp()
+{
+    gatheredFrame->sampleRate = static_cast<float> (processorRef.getPreparedSampleRate());
+    gatheredFrame->latencySamples = processorRef.getPreparedLatencySamples();
+}
+
 void QuellorAudioProcessorEditor::refreshSpectrum()
 {
+    auto& frame = *gatheredFrame;
     const auto& feed = processorRef.getDenoiser();
 
     // numPublishedBins stays 0 until the first prepare, so nothing is read from an unprepared denoiser.
@@ -152,13 +157,11 @@ void QuellorAudioProcessorEditor::refreshSpectrum()
     {
         const auto i = static_cast<size_t> (k);
         const auto hz = rate * static_cast<float> (k) / fftSize;
-        displayBinHz[i].store (hz, relaxed);
+        frame.binHz[i] = hz;
+        frame.spectrumDb[i] = frame.spectrumDb[i] * displayBlend + feed.spectrumDb[i].load (std::memory_order_relaxed) * (1.0f - displayBlend);
 
-        const auto level = displaySpectrumDb[i].load (relaxed) * displayBlend + feed.spectrumDb[i].load (relaxed) * (1.0f - displayBlend);
-        displaySpectrumDb[i].store (level, relaxed);
-
-        const auto gain = displayGainDb[i].load (relaxed) * displayBlend + feed.gainDb[i].load (relaxed) * (1.0f - displayBlend);
-        displayGainDb[i].store (gain, relaxed);
+        const auto gain = frame.gainDb[i] * displayBlend + feed.gainDb[i].load (std::memory_order_relaxed) * (1.0f - displayBlend);
+        frame.gainDb[i] = gain;
 
         if (hz >= reductionLowHz && hz <= reductionHighHz && gain < countedGainDb)
         {
@@ -167,10 +170,10 @@ void QuellorAudioProcessorEditor::refreshSpectrum()
         }
     }
 
-    displayBinCount.store (n, relaxed);
+    frame.binCount = n;
 
     const auto mean = count > 0 ? sum / static_cast<float> (count) : 0.0f;
-    displayReductionDb.store (displayReductionDb.load (relaxed) * reductionBlend + mean * (1.0f - reductionBlend), relaxed);
+    frame.reductionDb = frame.reductionDb * reductionBlend + mean * (1.0f - reductionBlend);
 }
 
 bool QuellorAudioProcessorEditor::renderingFailed() const
@@ -211,35 +214,12 @@ void QuellorAudioProcessorEditor::publishFrame()
         frame.nodeDb[static_cast<size_t> (node)] = getRealValue (nodeParameterId (node));
 
     frame.denoiseEnabled = isDenoiseEnabled();
-    frame.sampleRate = displaySampleRate.load (relaxed);
-    frame.latencySamples = displayLatencySamples.load (relaxed);
-    frame.levelDb = displayLevelDb.load (relaxed);
-    frame.reductionDb = displayReductionDb.load (relaxed);
-
-    const auto oldest = static_cast<size_t> (historyWritePos.load (relaxed));
-
-    for (size_t i = 0; i < static_cast<size_t> (historyLength); ++i)
-    {
-        const auto slot = (i + oldest) % static_cast<size_t> (historyLength);
-        frame.inputHistoryDb[i] = inputHistoryDb[slot].load (relaxed);
-        frame.outputHistoryDb[i] = outputHistoryDb[slot].load (relaxed);
-    }
-
-    frame.binCount = displayBinCount.load (relaxed);
-
-    for (size_t i = 0; i < static_cast<size_t> (frame.binCount); ++i)
-    {
-        frame.binHz[i] = displayBinHz[i].load (relaxed);
-        frame.spectrumDb[i] = displaySpectrumDb[i].load (relaxed);
-        frame.gainDb[i] = displayGainDb[i].load (relaxed);
-    }
-
-    frame.hoverKnob = hoverKnob.load (relaxed);
-    frame.dragKnob = dragKnob.load (relaxed);
-    frame.hoverNode = hoverNode.load (relaxed);
-    frame.dragNode = dragNode.load (relaxed);
-    frame.switchHover = switchHover.load (relaxed);
-    frame.switchPressed = switchPressed.load (relaxed);
+    frame.hoverKnob = hoverKnob;
+    frame.dragKnob = dragKnob;
+    frame.hoverNode = hoverNode;
+    frame.dragNode = dragNode;
+    frame.switchHover = switchHover;
+    frame.switchPressed = switchPressed;
     frame.menuOpen = menuOpen;
     frame.menuTopLeft = menuTopLeft;
     frame.menuHoverItem = menuHoverItem;

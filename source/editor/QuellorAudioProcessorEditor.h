@@ -7,8 +7,7 @@
 #include "processor/QuellorAudioProcessor.h"
 #include "renderer/GLUi.h"
 
-#include <array>
-#include <atomic>
+#include <memory>
 
 /** The plug-in's fixed 860 x 638 window, drawn entirely through its GLUi.
 
@@ -76,14 +75,6 @@ public:
     juce::String formatKnobValue (int knob) const;
 
     //==============================================================================
-    /** What the timer and the pointer handlers have published for the painters. */
-    int getDisplayBinCount() const noexcept         { return displayBinCount.load (std::memory_order_relaxed); }
-    float getDisplayBinHz (int bin) const noexcept  { return displayBinHz[static_cast<size_t> (bin)].load (std::memory_order_relaxed); }
-    float getDisplayReductionDb() const noexcept    { return displayReductionDb.load (std::memory_order_relaxed); }
-    int getHistoryWritePos() const noexcept         { return historyWritePos.load (std::memory_order_relaxed); }
-    int getHoverKnob() const noexcept               { return hoverKnob.load (std::memory_order_relaxed); }
-    int getHoverNode() const noexcept               { return hoverNode.load (std::memory_order_relaxed); }
-
     /** The picture last handed to the renderer (message thread). */
     const EditorFrame& getShownFrame() const noexcept   { return *shownFrame; }
 
@@ -91,11 +82,6 @@ public:
     int getFramesRendered() const noexcept          { return ui.getFramesCompleted(); }
 
 private:
-    template <typename Value, size_t size>
-    using SharedArray = std::array<std::atomic<Value>, size>;
-
-    static constexpr auto relaxed = std::memory_order_relaxed;
-
     // The frame routines (GL thread); the painters they call live in a file per group.
     static void renderStaticLayer (GLUi&);
     void renderEditor (GLUi&);
@@ -119,6 +105,7 @@ private:
     void pressOnOpenMenu (const juce::MouseEvent& event, juce::Point<float> p);
     void chooseMenuItem (int item);
 
+    void readPreparedSetUp();
     void refreshSpectrum();
     bool renderingFailed() const;
 
@@ -133,36 +120,23 @@ private:
     GLUi ui;
     juce::RangedAudioParameter* gestureParam = nullptr;
 
-    SharedArray<float, historyLength> inputHistoryDb;
-    SharedArray<float, historyLength> outputHistoryDb;
-    std::atomic<int> historyWritePos { 0 };
-    SharedArray<float, maxDisplayBins> displaySpectrumDb;
-    SharedArray<float, maxDisplayBins> displayGainDb;
-    SharedArray<float, maxDisplayBins> displayBinHz;
-    std::atomic<int> displayBinCount { 0 };
-    std::atomic<float> displayReductionDb { 0.0f };
-    std::atomic<float> displayLevelDb { -80.0f };
-
-    std::atomic<int> hoverKnob { -1 };
-    std::atomic<int> dragKnob { -1 };
+    // The pointer state, kept by the handlers and copied into each frame.
+    int hoverKnob = -1;
+    int dragKnob = -1;
     float dragStartValue = 0.0f;
     float dragStartX = 0.0f;
     float dragStartY = 0.0f;
-    std::atomic<int> hoverNode { -1 };
-    std::atomic<int> dragNode { -1 };
-    std::atomic<bool> switchHover { false };
-    std::atomic<bool> switchPressed { false };
+    int hoverNode = -1;
+    int dragNode = -1;
+    bool switchHover = false;
+    bool switchPressed = false;
 
-    // Only the pointer handlers and publishFrame touch these, all on the message thread.
     bool menuOpen = false;
     juce::Point<float> menuTopLeft;
     int menuHoverItem = -1;
 
-    // The header badges' rate and latency, copied by the timer for the GL thread.
-    std::atomic<float> displaySampleRate { 0.0f };
-    std::atomic<int> displayLatencySamples { 0 };
-
-    // Message thread: the frame being gathered and the one last handed over, to compare with.
+    // Message thread: the frame being gathered, which also holds the smoothed levels and the
+    // histories the timer keeps, and the one last handed over, to compare with.
     std::unique_ptr<EditorFrame> gatheredFrame = std::make_unique<EditorFrame>();
     std::unique_ptr<EditorFrame> shownFrame;
     std::unique_ptr<FrameExchange<EditorFrame>> frames = std::make_unique<FrameExchange<EditorFrame>>();

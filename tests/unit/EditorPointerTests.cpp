@@ -151,11 +151,11 @@ TEST_F (EditorPointer, PressesFarFromEveryNodeOrWithDenoisingOffStartNothing)
 
     const auto node = defaultNodePosition (3);
     move (node);
-    EXPECT_EQ (editor->getHoverNode(), 3);
+    EXPECT_EQ (editor->getShownFrame().hoverNode, 3);
 
     setRealValue ("denoiseEnabled", 0.0f);
     move (node);
-    EXPECT_EQ (editor->getHoverNode(), -1);
+    EXPECT_EQ (editor->getShownFrame().hoverNode, -1);
 
     press (node + juce::Point<float> (0.0f, -20.0f));
     drag (node + juce::Point<float> (0.0f, -60.0f));
@@ -231,8 +231,8 @@ TEST_F (EditorPointer, ClosingTheEditorMidDragEndsTheGesture)
 TEST_F (EditorPointer, HoverFollowsTheKnobsAndClearsOnExit)
 {
     move (ratioKnob);
-    EXPECT_EQ (editor->getHoverKnob(), 1);
+    EXPECT_EQ (editor->getShownFrame().hoverKnob, 1);
 
     editor->mouseExit (event ({ -5.0f, -5.0f }));
-    EXPECT_EQ (editor->getHoverKnob(), -1);
+    EXPECT_EQ (editor->getShownFrame().hoverKnob, -1);
 }

@@ -9,10 +9,10 @@ TEST_F (EditorTimer, AfterAPrepareAt48kHzItShows65BinsSpaced375Hz)
     processor.prepareToPlay (48000.0, 512);
     editor->timerCallback();
 
-    ASSERT_EQ (editor->getDisplayBinCount(), 65);
+    ASSERT_EQ (editor->getShownFrame().binCount, 65);
 
     for (int k = 0; k < 65; ++k)
-        EXPECT_FLOAT_EQ (editor->getDisplayBinHz (k), 375.0f * static_cast<float> (k)) << "bin " << k;
+        EXPECT_FLOAT_EQ (editor->getShownFrame().binHz[static_cast<size_t> (k)], 375.0f * static_cast<float> (k)) << "bin " << k;
 }
 
 TEST_F (EditorTimer, BeforeAnyPrepareItReadsNothing)
@@ -20,9 +20,9 @@ TEST_F (EditorTimer, BeforeAnyPrepareItReadsNothing)
     for (int tick = 0; tick < 3; ++tick)
         editor->timerCallback();
 
-    EXPECT_EQ (editor->getDisplayBinCount(), 0);
-    EXPECT_FLOAT_EQ (editor->getDisplayBinHz (1), 0.0f);
-    EXPECT_FLOAT_EQ (editor->getDisplayReductionDb(), 0.0f);
+    EXPECT_EQ (editor->getShownFrame().binCount, 0);
+    EXPECT_FLOAT_EQ (editor->getShownFrame().binHz[1], 0.0f);
+    EXPECT_FLOAT_EQ (editor->getShownFrame().reductionDb, 0.0f);
 }
 
 TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
@@ -40,7 +40,7 @@ TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
 
     editor->timerCallback();
     const auto smoothed = -6.0 * 0.45;
-    EXPECT_NEAR (editor->getDisplayReductionDb(), 0.5 * smoothed, 1.0e-5);
+    EXPECT_NEAR (editor->getShownFrame().reductionDb, 0.5 * smoothed, 1.0e-5);
 
     for (auto& gain : gains)
         gain.store (0.0f);
@@ -53,22 +53,47 @@ TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
 
     for (int tick = 0; tick < 3; ++tick)
     {
-        const auto before = editor->getDisplayReductionDb();
+        const auto before = editor->getShownFrame().reductionDb;
         ASSERT_LT (before, 0.0f);
         editor->timerCallback();
-        EXPECT_FLOAT_EQ (editor->getDisplayReductionDb(), before * 0.5f);
+        EXPECT_FLOAT_EQ (editor->getShownFrame().reductionDb, before * 0.5f);
     }
 }
 
-TEST_F (EditorTimer, TheHistoryRingWrapsAfter220Ticks)
+TEST_F (EditorTimer, TheHistoriesShowTheLast220TicksOldestFirst)
 {
-    editor->timerCallback();
-    EXPECT_EQ (editor->getHistoryWritePos(), 1);
+    // Before any audio the meters rest at -80 dB.
+    const auto& frame = editor->getShownFrame();
+    EXPECT_FLOAT_EQ (frame.inputHistoryDb.front(), -80.0f);
+    EXPECT_FLOAT_EQ (frame.outputHistoryDb.back(), -80.0f);
 
-    for (int tick = 1; tick < 220; ++tick)
+    // A loud block and then silence, so that the meters read a different value at every tick.
+    processor.prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    std::vector<float> inputs, outputs;
+
+    for (int tick = 0; tick < 230; ++tick)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (block.getWritePointer (channel), tick == 0 ? 0.5f : 0.0f, 480);
+
+        processor.processBlock (block, midi);
+        inputs.push_back (processor.getInputMeterDb());
+        outputs.push_back (processor.getOutputMeterDb());
         editor->timerCallback();
 
-    EXPECT_EQ (editor->getHistoryWritePos(), 0);
+        if (tick == 0)
+        {
+            EXPECT_FLOAT_EQ (frame.inputHistoryDb[218], -80.0f) << "the tick before the first";
+        }
+    }
+
+    for (size_t i = 0; i < 220; ++i)
+    {
+        EXPECT_FLOAT_EQ (frame.inputHistoryDb[i], inputs[i + 10]) << "column " << i;
+        EXPECT_FLOAT_EQ (frame.outputHistoryDb[i], outputs[i + 10]) << "column " << i;
+    }
 }
 
 TEST_F (EditorTimer, KnobValueTextsFollowTheParameters)

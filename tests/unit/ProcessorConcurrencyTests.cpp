@@ -130,8 +130,8 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
 
     // The last prepare was at 48 kHz: the editor's next tick shows its 65 bins, 375 Hz apart.
     editor->timerCallback();
-    EXPECT_EQ (editor->getDisplayBinCount(), 65);
-    EXPECT_FLOAT_EQ (editor->getDisplayBinHz (1), 375.0f);
+    EXPECT_EQ (editor->getShownFrame().binCount, 65);
+    EXPECT_FLOAT_EQ (editor->getShownFrame().binHz[1], 375.0f);
 
     editor->removeFromDesktop();
     created.reset();
