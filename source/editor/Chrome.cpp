@@ -56,6 +56,13 @@ namespace
 
     constexpr float footerTextSize = 11.0f;
 
+    const char* const gateTitle = "GATE";
+    const char* const spectralTitle = "SPECTRAL DENOISE";
+    const char* const afterGateLegend = "门限后";
+    const char* const beforeGateLegend = "门限前";
+    const char* const latencyPrefix = "延迟 ";
+    const char* const productName = "Tarvelo";
+
     // Section frames, titles and the gate display's legend.
     constexpr float frameCorner = 14.0f;
     constexpr float frameAlpha = 0.26f;
@@ -103,6 +110,17 @@ namespace
 
 namespace Chrome
 {
+    juce::StringArray texts()
+    {
+        juce::StringArray list;
+
+        for (const auto* text : { productName, gateTitle, spectralTitle, afterGateLegend, beforeGateLegend, latencyPrefix })
+            list.add (utf8 (text));
+
+        list.add (creditLine());
+        return list;
+    }
+
     juce::String creditLine()
     {
         return "Tarvelo 1.0  -  spectral denoiser and gate by Brindlemoor";
@@ -116,7 +134,7 @@ namespace Chrome
     juce::String latencyBadgeText (int latencySamples, double sampleRate)
     {
         const auto ms = sampleRate > 0.0 ? static_cast<double> (latencySamples) / sampleRate * millisecondsPerSecond : 0.0;
-        return utf8 ("延迟 ") + juce::String (ms, 1) + " ms";
+        return utf8 (latencyPrefix) + juce::String (ms, 1) + " ms";
     }
 
     void paintFailureNotice (juce::Graphics& g, juce::Rectangle<int> bounds)
@@ -171,7 +189,7 @@ namespace
         g.drawPolyline ({ { 21.0f, 24.0f }, { 23.6f, 24.0f }, { 25.6f, 18.0f }, { 28.0f, 30.0f }, { 30.4f, 21.0f }, { 32.0f, 24.0f }, { 35.0f, 24.0f } },
                         waveThickness, Palette::white);
 
-        const juce::String name ("Tarvelo");
+        const juce::String name (productName);
         const auto nameWidth = g.getTextWidth (name, nameSize, true) + namePadding;
         EditorDrawing::drawEmbossedText (g, name, { nameLeft, logo.getY(), nameWidth, logo.getHeight() },
                                          juce::Justification::centredLeft, nameSize, Palette::ink, true);
@@ -182,15 +200,15 @@ namespace
         drawSectionFrame (g, EditorLayout::gateSection);
         drawSectionFrame (g, EditorLayout::spectralSection);
 
-        EditorDrawing::drawEmbossedText (g, "GATE", { 32.0f, 60.0f, 240.0f, 16.0f }, juce::Justification::centredLeft, titleSize, Palette::ink, true);
-        EditorDrawing::drawEmbossedText (g, "SPECTRAL DENOISE", { 32.0f, 346.0f, 320.0f, 16.0f }, juce::Justification::centredLeft,
+        EditorDrawing::drawEmbossedText (g, gateTitle, { 32.0f, 60.0f, 240.0f, 16.0f }, juce::Justification::centredLeft, titleSize, Palette::ink, true);
+        EditorDrawing::drawEmbossedText (g, spectralTitle, { 32.0f, 346.0f, 320.0f, 16.0f }, juce::Justification::centredLeft,
                                          titleSize, Palette::ink, true);
 
         g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
-        EditorDrawing::drawEmbossedText (g, utf8 ("门限后"), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+        EditorDrawing::drawEmbossedText (g, utf8 (afterGateLegend), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
                                          legendSize, Palette::inkMuted, false);
         g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
-        EditorDrawing::drawEmbossedText (g, utf8 ("门限前"), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+        EditorDrawing::drawEmbossedText (g, utf8 (beforeGateLegend), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
                                          legendSize, Palette::inkMuted, false);
     }
 }

@@ -7,6 +7,9 @@
     and the software-painted notice. */
 namespace Chrome
 {
+    /** Every fixed text the chrome draws, for the glyph atlas. */
+    juce::StringArray texts();
+
     /** The one-line credit across the bottom of the window. */
     juce::String creditLine();
 

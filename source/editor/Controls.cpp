@@ -1,6 +1,7 @@
 #include "editor/Controls.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/KnobLook.h"
 #include "editor/Palette.h"
 #include "renderer/Utf8Text.h"
 
@@ -43,6 +44,8 @@ namespace
     constexpr float switchLabelInset = 12.0f;
     constexpr float switchLabelSize = 11.0f;
 
+    const char* const switchLabel = "启用降噪";
+
     juce::String knobLabel (int knob)
     {
         switch (knob)
@@ -58,6 +61,17 @@ namespace
 
 namespace Controls
 {
+    juce::StringArray texts()
+    {
+        juce::StringArray list;
+
+        for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+            list.add (knobLabel (knob));
+
+        list.add (utf8 (switchLabel));
+        return list;
+    }
+
     juce::String formatKnobText (int knob, float value)
     {
         switch (knob)
@@ -78,7 +92,7 @@ void Controls::paintKnobBackdrops (GLUi& g)
     g.flushText();
 
     for (const auto& centre : EditorLayout::knobCentres)
-        g.drawKnobBackdrop (centre, EditorLayout::knobRadius);
+        KnobLook::paintBackdrop (g, centre, EditorLayout::knobRadius);
 }
 
 void Controls::paintKnob (GLUi& g, const EditorFrame& frame, int index)
@@ -91,7 +105,7 @@ void Controls::paintKnob (GLUi& g, const EditorFrame& frame, int index)
         g.strokeRoundedRect ({ centre.x - ringRadius, centre.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius }, ringRadius,
                              ringThickness, Palette::blue.withAlpha (ringAlpha));
 
-    g.drawKnob (centre, EditorLayout::knobRadius, frame.knobValues[knob]);
+    KnobLook::paintFace (g, centre, EditorLayout::knobRadius, frame.knobValues[knob]);
     EditorDrawing::drawEmbossedText (g, knobLabel (index), { centre.x - textHalfWidth, centre.y + labelTop, 2.0f * textHalfWidth, labelHeight },
                                      juce::Justification::centred, labelSize, Palette::inkMuted, false);
     g.drawText (formatKnobText (index, frame.knobRealValues[knob]), { centre.x - textHalfWidth, centre.y + valueTop, 2.0f * textHalfWidth, valueHeight },
@@ -122,7 +136,7 @@ void Controls::paintDenoiseSwitch (GLUi& g, const EditorFrame& frame)
                   Palette::ink.withAlpha (thumbShadowAlpha), thumbShadowBlur, thumbShadowOffset);
     g.fillRadialGradientCircle (thumb, thumbRadius, Palette::white, thumbEdge);
 
-    g.drawText (utf8 ("启用降噪") + (on ? " ON" : " OFF"),
+    g.drawText (utf8 (switchLabel) + (on ? " ON" : " OFF"),
                 { switchArea.getX() + switchLabelInset, switchArea.getY(), switchArea.getWidth() - switchLabelInset - switchArea.getHeight(),
                   switchArea.getHeight() },
                 juce::Justification::centredLeft, switchLabelSize, on ? Palette::white : Palette::inkMuted, true);

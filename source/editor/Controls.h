@@ -6,6 +6,9 @@
 /** The knobs and the denoise switch. */
 namespace Controls
 {
+    /** Every fixed text the knobs and the switch draw, for the glyph atlas. */
+    juce::StringArray texts();
+
     /** A knob's value as it reads under the knob, from the parameter's real value:
         "-40.0 dB", "4.5 : 1", "10 : 1", "3.00 ms", "25.0 ms", "150 ms". */
     juce::String formatKnobText (int knob, float value);

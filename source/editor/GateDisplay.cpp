@@ -108,10 +108,77 @@ namespace
     constexpr float edgeAlpha = 0.65f;
     constexpr float meterLabelSize = 9.0f;
 
+    const char* const thresholdMarker = "阈值";
+    const char* const reductionPrefix = "衰减量";
+
+}
+
+namespace
+{
+    /** The transfer curve, the dashed threshold marker with its label and the dot at the current level. */
+    void paintTransferPlot (GLUi& g, const EditorFrame& frame)
+    {
+        const Geometry geo;
+        const auto threshold = frame.thresholdDb();
+        const auto ratio = frame.ratio();
+
+        std::vector<juce::Point<float>> curve;
+        std::vector<juce::Colour> colours;
+
+        for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
+        {
+            const auto d = static_cast<float> (db);
+            curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio)) });
+            colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
+        }
+
+        g.drawPolyline (curve, curveGlowThickness, Palette::blue.withAlpha (curveGlowAlpha));
+        g.drawPolylineColoured (curve, curveThickness, colours);
+
+        const auto xt = geo.x (threshold);
+        g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
+        g.drawText (utf8 (thresholdMarker), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
+                    juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
+
+        const auto level = frame.levelDb;
+        const juce::Point<float> dot { geo.x (level), geo.y (GateGainComputer::transferDb (level, threshold, ratio)) };
+        g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
+        g.fillCircle (dot, dotRadius, Palette::screen);
+        g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);
+        g.fillCircle (dot, dotCentreRadius, Palette::mist);
+    }
+
+    /** The strip of input and output levels over the last 220 ticks, oldest at the left. */
+    void paintHistories (GLUi& g, const EditorFrame& frame)
+    {
+        const Geometry geo;
+        constexpr auto historyLength = EditorFrame::historyLength;
+        std::vector<juce::Point<float>> before, after;
+        before.reserve (historyLength);
+        after.reserve (historyLength);
+        const auto columnWidth = geo.w / static_cast<float> (historyLength - 1);
+
+        for (size_t i = 0; i < static_cast<size_t> (historyLength); ++i)
+        {
+            const auto x = geo.x0 + static_cast<float> (i) * columnWidth;
+            before.push_back ({ x, geo.yh (frame.inputHistoryDb[i]) });
+            after.push_back ({ x, geo.yh (frame.outputHistoryDb[i]) });
+        }
+
+        g.fillUnderCurve (before, geo.yb, Palette::mist.withAlpha (beforeTopAlpha), Palette::mist.withAlpha (beforeBottomAlpha));
+        g.drawPolyline (before, beforeThickness, Palette::mist.withAlpha (beforeAlpha));
+        g.fillUnderCurve (after, geo.yb, Palette::blue.withAlpha (afterTopAlpha), Palette::blue.withAlpha (afterBottomAlpha));
+        g.drawPolyline (after, afterThickness, Palette::cyan.withAlpha (afterAlpha));
+    }
 }
 
 namespace GateDisplay
 {
+    juce::StringArray texts()
+    {
+        return { utf8 (thresholdMarker), utf8 (reductionPrefix) };
+    }
+
     float reductionBarHeight (float reductionDb)
     {
         const auto fill = juce::jmin (std::abs (reductionDb) / fullScaleDb, 1.0f);
@@ -143,55 +210,9 @@ namespace GateDisplay
 
     void paint (GLUi& g, const EditorFrame& frame)
     {
-        const Geometry geo;
-        const auto threshold = frame.thresholdDb();
-        const auto ratio = frame.ratio();
-
         g.pushClip (panel.reduced (gateClipInset));
-
-        std::vector<juce::Point<float>> curve;
-        std::vector<juce::Colour> colours;
-
-        for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
-        {
-            const auto d = static_cast<float> (db);
-            curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio)) });
-            colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
-        }
-
-        g.drawPolyline (curve, curveGlowThickness, Palette::blue.withAlpha (curveGlowAlpha));
-        g.drawPolylineColoured (curve, curveThickness, colours);
-
-        const auto xt = geo.x (threshold);
-        g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
-        g.drawText (utf8 ("阈值"), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
-                    juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
-
-        const auto level = frame.levelDb;
-        const juce::Point<float> dot { geo.x (level), geo.y (GateGainComputer::transferDb (level, threshold, ratio)) };
-        g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
-        g.fillCircle (dot, dotRadius, Palette::screen);
-        g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);
-        g.fillCircle (dot, dotCentreRadius, Palette::mist);
-
-        constexpr auto historyLength = EditorFrame::historyLength;
-        std::vector<juce::Point<float>> before, after;
-        before.reserve (historyLength);
-        after.reserve (historyLength);
-        const auto columnWidth = geo.w / static_cast<float> (historyLength - 1);
-
-        for (size_t i = 0; i < static_cast<size_t> (historyLength); ++i)
-        {
-            const auto x = geo.x0 + static_cast<float> (i) * columnWidth;
-            before.push_back ({ x, geo.yh (frame.inputHistoryDb[i]) });
-            after.push_back ({ x, geo.yh (frame.outputHistoryDb[i]) });
-        }
-
-        g.fillUnderCurve (before, geo.yb, Palette::mist.withAlpha (beforeTopAlpha), Palette::mist.withAlpha (beforeBottomAlpha));
-        g.drawPolyline (before, beforeThickness, Palette::mist.withAlpha (beforeAlpha));
-        g.fillUnderCurve (after, geo.yb, Palette::blue.withAlpha (afterTopAlpha), Palette::blue.withAlpha (afterBottomAlpha));
-        g.drawPolyline (after, afterThickness, Palette::cyan.withAlpha (afterAlpha));
-
+        paintTransferPlot (g, frame);
+        paintHistories (g, frame);
         g.popClip();
         EditorDrawing::drawDisplaySheen (g, panel, gateSheenAlpha);
     }
@@ -219,7 +240,7 @@ namespace GateDisplay
             g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, gateLineThickness, Palette::white.withAlpha (edgeAlpha));
         }
 
-        EditorDrawing::drawEmbossedText (g, utf8 ("衰减量") + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
+        EditorDrawing::drawEmbossedText (g, utf8 (reductionPrefix) + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
                                          juce::Justification::centred, meterLabelSize, Palette::inkMuted, false);
     }
 }

@@ -6,6 +6,9 @@
 /** The gate display and the reduction meter. */
 namespace GateDisplay
 {
+    /** Every fixed text the gate display and the meter draw, for the glyph atlas. */
+    juce::StringArray texts();
+
     /** Height of the reduction meter's bar for a (0 or negative) attenuation; 0 means no bar is drawn. */
     float reductionBarHeight (float reductionDb);
 

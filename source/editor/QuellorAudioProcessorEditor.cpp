@@ -11,7 +11,6 @@
 #include "shaders/ShapeVertex.glsl.h"
 #include "shaders/TextFragment.glsl.h"
 #include "shaders/TextVertex.glsl.h"
-#include "renderer/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,25 +39,14 @@ namespace
         return static_cast<int> (std::ceil (secondsLeft * tenthsPerSecond - tenthsRoundingSlack));
     }
 
-    /** Every fixed text a painter draws, so that the glyph atlas holds each of their characters. */
+    /** Every fixed text any painter draws, so that the glyph atlas holds each of their characters. */
     juce::StringArray glyphTexts()
     {
         juce::StringArray texts;
 
-        for (const auto* text : { "Tarvelo", "GATE", "SPECTRAL DENOISE", "门限后", "门限前", "阈值", "阈值", "比例",
-                                  "启动", "释放", "衰减上限", "启用降噪", "衰减量" })
-            texts.add (utf8 (text));
-
-        texts.add (Chrome::creditLine());
-
-        for (const auto* text : { "实时频谱", "降噪阈值(可拖拽)", "衰减量", "降噪后输出", "降噪已关闭",
-                                  "打开右上角开关后生效", "延迟 " })
-            texts.add (utf8 (text));
-
-        texts.add (SpectrumDisplay::learningText (-1));
-
-        for (int item = 0; item < SpectrumMenu::numItems; ++item)
-            texts.add (SpectrumMenu::label (item));
+        for (const auto& painterTexts : { Chrome::texts(), GateDisplay::texts(), SpectrumDisplay::texts(), Controls::texts(),
+                                          SpectrumMenu::texts() })
+            texts.addArray (painterTexts);
 
         return texts;
     }

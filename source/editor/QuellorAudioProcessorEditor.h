@@ -78,6 +78,9 @@ public:
     /** The picture last handed to the renderer (message thread). */
     const EditorFrame& getShownFrame() const noexcept   { return *shownFrame; }
 
+    /** How many texts the painters drew with characters that the glyph atlas lacks (drawn blank). */
+    int getTextsWithMissingGlyphs() const noexcept  { return ui.getTextsWithMissingGlyphs(); }
+
     /** How many frames the renderer has completed since the editor opened. */
     int getFramesRendered() const noexcept          { return ui.getFramesCompleted(); }
 

@@ -100,6 +100,10 @@ namespace
     constexpr float learningDotInset = 10.0f;
     constexpr float learningDotRadius = 3.0f;
 
+    const std::array<const char*, 4> legendLabels { "实时频谱", "降噪阈值(可拖拽)", "衰减量", "降噪后输出" };
+    const char* const offTitle = "降噪已关闭";
+    const char* const offHint = "打开右上角开关后生效";
+
     float clamp01 (float v)
     {
         return juce::jlimit (0.0f, 1.0f, v);
@@ -109,6 +113,19 @@ namespace
 
 namespace SpectrumDisplay
 {
+    juce::StringArray texts()
+    {
+        juce::StringArray list;
+
+        for (const auto* label : legendLabels)
+            list.add (utf8 (label));
+
+        list.add (utf8 (offTitle));
+        list.add (utf8 (offHint));
+        list.add (learningText (-1));
+        return list;
+    }
+
     float frequencyToX (float hz)
     {
         const auto low = std::log (EditorLayout::lowestNodeHz);
@@ -260,17 +277,20 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
     g.popClip();
 }
 
-void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
+namespace
 {
-    const auto enabled = frame.denoiseEnabled;
-    const auto x0 = plot.getX();
-    const auto w = plot.getWidth();
-    const auto yp = plot.getBottom();
+    using SpectrumDisplay::Points;
 
-    g.pushClip (spectrumPanel.reduced (clipInset));
-
-    if (const auto bins = frame.binCount; bins >= 2)
+    /** The input spectrum, filled and coloured, the denoised output over it and the band between. */
+    void paintSpectrum (GLUi& g, const EditorFrame& frame)
     {
+        const auto bins = frame.binCount;
+
+        if (bins < 2)
+            return;
+
+        const auto x0 = plot.getX();
+        const auto w = plot.getWidth();
         Points input, output;
 
         for (int k = 0; k < bins; ++k)
@@ -281,89 +301,101 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
             if (hz < lowestDrawnHz || hz > highestDrawnHz)
                 continue;
 
-            const auto x = frequencyToX (hz);
+            const auto x = SpectrumDisplay::frequencyToX (hz);
             const auto level = frame.spectrumDb[i];
-            input.push_back ({ x, levelToY (level) });
-            output.push_back ({ x, levelToY (level + frame.gainDb[i]) });
+            input.push_back ({ x, SpectrumDisplay::levelToY (level) });
+            output.push_back ({ x, SpectrumDisplay::levelToY (level + frame.gainDb[i]) });
         }
 
-        input = thinPoints (input);
-        output = thinPoints (output);
+        input = SpectrumDisplay::thinPoints (input);
+        output = SpectrumDisplay::thinPoints (output);
 
-        if (input.size() >= 2)
+        if (input.size() < 2)
+            return;
+
+        for (auto* curve : { &input, &output })
         {
-            for (auto* curve : { &input, &output })
-            {
-                curve->insert (curve->begin(), { x0, curve->front().y });
-                curve->push_back ({ x0 + w, curve->back().y });
-            }
+            curve->insert (curve->begin(), { x0, curve->front().y });
+            curve->push_back ({ x0 + w, curve->back().y });
+        }
 
-            const auto a = catmullRomSmooth (input);
-            const auto b = catmullRomSmooth (output);
+        const auto a = SpectrumDisplay::catmullRomSmooth (input);
+        const auto b = SpectrumDisplay::catmullRomSmooth (output);
 
-            std::vector<juce::Colour> colours;
-            colours.reserve (a.size());
+        std::vector<juce::Colour> colours;
+        colours.reserve (a.size());
 
-            for (const auto& p : a)
-                colours.push_back (EditorDrawing::spectrumColourAt (clamp01 ((p.x - x0) / w)));
+        for (const auto& p : a)
+            colours.push_back (EditorDrawing::spectrumColourAt (clamp01 ((p.x - x0) / w)));
 
-            g.fillUnderCurve (a, yp, Palette::blue.withAlpha (spectrumFillTopAlpha), Palette::blue.withAlpha (spectrumFillBottomAlpha));
-            g.fillBetween (a, b, Palette::rose.withAlpha (removedBandAlpha));
-            g.drawPolyline (a, spectrumGlowThickness, Palette::cyan.withAlpha (glowAlpha));
-            g.drawPolylineColoured (a, spectrumThickness, colours);
-            g.drawPolyline (b, outputThickness, Palette::slate.withAlpha (outputAlpha));
+        g.fillUnderCurve (a, plot.getBottom(), Palette::blue.withAlpha (spectrumFillTopAlpha), Palette::blue.withAlpha (spectrumFillBottomAlpha));
+        g.fillBetween (a, b, Palette::rose.withAlpha (removedBandAlpha));
+        g.drawPolyline (a, spectrumGlowThickness, Palette::cyan.withAlpha (glowAlpha));
+        g.drawPolylineColoured (a, spectrumThickness, colours);
+        g.drawPolyline (b, outputThickness, Palette::slate.withAlpha (outputAlpha));
+    }
+
+    Points nodePoints (const EditorFrame& frame)
+    {
+        Points nodes;
+
+        for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+            nodes.push_back (SpectrumDisplay::nodePoint (node, frame.nodeDb[static_cast<size_t> (node)]));
+
+        return nodes;
+    }
+
+    /** The threshold curve through its nodes, the hovered or dragged one lit while denoising is on. */
+    void paintThresholdCurve (GLUi& g, const EditorFrame& frame)
+    {
+        const auto nodes = nodePoints (frame);
+
+        g.drawPolyline (nodes, spectrumGlowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
+        g.drawPolyline (nodes, thresholdThickness, Palette::amber.withAlpha (thresholdAlpha));
+
+        for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+        {
+            const auto centre = nodes[static_cast<size_t> (node)];
+            const auto hot = frame.denoiseEnabled && (node == frame.hoverNode || node == frame.dragNode);
+            const auto r = hot ? hotNodeRadius : nodeRadius;
+
+            if (hot)
+                g.fillCircle (centre, haloRadius, Palette::amber.withAlpha (haloAlpha));
+
+            g.fillCircle (centre, r, Palette::screen);
+            g.strokeRoundedRect ({ centre.x - r, centre.y - r, 2.0f * r, 2.0f * r }, r, nodeRingThickness, Palette::amber);
+
+            if (hot)
+                g.fillCircle (centre, nodeCentreRadius, Palette::amber);
         }
     }
 
-    Points nodes;
-
-    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
-        nodes.push_back (nodePoint (node, frame.nodeDb[static_cast<size_t> (node)]));
-
-    g.drawPolyline (nodes, spectrumGlowThickness, Palette::amber.withAlpha (thresholdGlowAlpha));
-    g.drawPolyline (nodes, thresholdThickness, Palette::amber.withAlpha (thresholdAlpha));
-
-    const auto hovered = frame.hoverNode;
-    const auto dragged = frame.dragNode;
-
-    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+    /** A dark box with an amber rim, as the tooltip and the learning notice use. */
+    void paintPopupBox (GLUi& g, const juce::Rectangle<float>& box)
     {
-        const auto centre = nodes[static_cast<size_t> (node)];
-        const auto hot = enabled && (node == hovered || node == dragged);
-        const auto r = hot ? hotNodeRadius : nodeRadius;
-
-        if (hot)
-            g.fillCircle (centre, haloRadius, Palette::amber.withAlpha (haloAlpha));
-
-        g.fillCircle (centre, r, Palette::screen);
-        g.strokeRoundedRect ({ centre.x - r, centre.y - r, 2.0f * r, 2.0f * r }, r, nodeRingThickness, Palette::amber);
-
-        if (hot)
-            g.fillCircle (centre, nodeCentreRadius, Palette::amber);
-    }
-
-    if (hovered >= 0 && enabled)
-    {
-        const auto centre = nodes[static_cast<size_t> (hovered)];
-        const auto text = tooltipText (nodeFrequencies[static_cast<size_t> (hovered)], frame.nodeDb[static_cast<size_t> (hovered)]);
-        const auto box = tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
-
         g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
         g.fillRoundedRect (box, tooltipCorner, Palette::popupFace.withAlpha (tooltipFaceAlpha));
         g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+    }
+
+    /** The hovered node's frequency and level above it, while denoising is on. */
+    void paintNodeTooltip (GLUi& g, const EditorFrame& frame)
+    {
+        const auto hovered = frame.hoverNode;
+
+        if (hovered < 0 || ! frame.denoiseEnabled)
+            return;
+
+        const auto node = static_cast<size_t> (hovered);
+        const auto centre = SpectrumDisplay::nodePoint (hovered, frame.nodeDb[node]);
+        const auto text = SpectrumDisplay::tooltipText (nodeFrequencies[node], frame.nodeDb[node]);
+        const auto box = SpectrumDisplay::tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
+
+        paintPopupBox (g, box);
         g.drawText (text, box, juce::Justification::centred, tooltipTextSize, Palette::mist, false);
     }
 
-    const std::array<juce::String, 4> labels { utf8 ("实时频谱"), utf8 ("降噪阈值(可拖拽)"), utf8 ("衰减量"), utf8 ("降噪后输出") };
-    std::vector<float> widths;
-
-    for (const auto& label : labels)
-        widths.push_back (g.getTextWidth (label, spectrumLabelSize, false));
-
-    const auto k = spectrumPanel.getY() + legendRow;
-    auto l = legendStart (widths);
-
-    for (size_t entry = 0; entry < labels.size(); ++entry)
+    void paintLegendSwatch (GLUi& g, size_t entry, float l, float k)
     {
         switch (entry)
         {
@@ -385,39 +417,73 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
                                    Palette::slate.withAlpha (legendSwatchAlpha));
                 break;
         }
-
-        g.drawText (labels[entry], { l + swatchToLabel, k - legendLabelHalfHeight, widths[entry] + legendLabelPadding, legendLabelHeight },
-                    juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
-        l += widths[entry] + swatchToLabel + entryGap;
     }
 
-    g.popClip();
+    /** The four entries, right-aligned in the row above the plot. */
+    void paintLegend (GLUi& g)
+    {
+        std::array<juce::String, legendLabels.size()> labels;
+        std::vector<float> widths;
 
-    if (! enabled)
+        for (size_t entry = 0; entry < labels.size(); ++entry)
+        {
+            labels[entry] = utf8 (legendLabels[entry]);
+            widths.push_back (g.getTextWidth (labels[entry], spectrumLabelSize, false));
+        }
+
+        const auto k = spectrumPanel.getY() + legendRow;
+        auto l = SpectrumDisplay::legendStart (widths);
+
+        for (size_t entry = 0; entry < labels.size(); ++entry)
+        {
+            paintLegendSwatch (g, entry, l, k);
+            g.drawText (labels[entry], { l + swatchToLabel, k - legendLabelHalfHeight, widths[entry] + legendLabelPadding, legendLabelHeight },
+                        juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
+            l += widths[entry] + swatchToLabel + entryGap;
+        }
+    }
+
+    /** The dimmed panel and its notice while denoising is off. */
+    void paintOffNotice (GLUi& g)
     {
         const auto h = spectrumPanel.getHeight();
         g.fillRoundedRect (spectrumPanel, spectrumPanelCorner, offOverlay.withAlpha (offOverlayAlpha));
-        g.drawText (utf8 ("降噪已关闭"), { spectrumPanel.getX(), spectrumPanel.getY(), spectrumPanel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
+        g.drawText (utf8 (offTitle), { spectrumPanel.getX(), spectrumPanel.getY(), spectrumPanel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
                     juce::Justification::centred, offTitleSize, Palette::axisGrey, true);
-        g.drawText (utf8 ("打开右上角开关后生效"),
+        g.drawText (utf8 (offHint),
                     { spectrumPanel.getX(), spectrumPanel.getY() + h * offHintTopFraction, spectrumPanel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
                     juce::Justification::centred, offHintSize, Palette::axisGrey.withAlpha (offHintAlpha), false);
     }
 
-    // Over the off notice too: learning needs no denoising, and the capture must show whatever the switch says.
-    if (frame.learning)
+    /** The capture's notice with its time left, at the left end of the legend's row. */
+    void paintLearningNotice (GLUi& g, const EditorFrame& frame)
     {
-        const auto text = learningText (frame.learningTenthsLeft);
+        const auto text = SpectrumDisplay::learningText (frame.learningTenthsLeft);
         const auto width = learningTextLeft + g.getTextWidth (text, learningTextSize, false) + learningTextRight;
         const juce::Rectangle<float> box { spectrumPanel.getX() + learningNoticeInset, spectrumPanel.getY() + legendRow - learningNoticeHeight / 2.0f,
                                            width, learningNoticeHeight };
 
-        g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
-        g.fillRoundedRect (box, tooltipCorner, Palette::popupFace.withAlpha (tooltipFaceAlpha));
-        g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+        paintPopupBox (g, box);
         g.fillCircle ({ box.getX() + learningDotInset, box.getCentreY() }, learningDotRadius, Palette::amber);
         g.drawText (text, box.withTrimmedLeft (learningTextLeft), juce::Justification::centredLeft, learningTextSize, Palette::mist, false);
     }
+}
+
+void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
+{
+    g.pushClip (spectrumPanel.reduced (clipInset));
+    paintSpectrum (g, frame);
+    paintThresholdCurve (g, frame);
+    paintNodeTooltip (g, frame);
+    paintLegend (g);
+    g.popClip();
+
+    if (! frame.denoiseEnabled)
+        paintOffNotice (g);
+
+    // Over the off notice too: learning needs no denoising, and the capture must show whatever the switch says.
+    if (frame.learning)
+        paintLearningNotice (g, frame);
 
     EditorDrawing::drawDisplaySheen (g, spectrumPanel, sheenAlpha);
 }

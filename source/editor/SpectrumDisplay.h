@@ -10,6 +10,9 @@ namespace SpectrumDisplay
 {
     using Points = std::vector<juce::Point<float>>;
 
+    /** Every fixed text the display draws, for the glyph atlas. */
+    juce::StringArray texts();
+
     /** Logarithmic axis from 100 Hz at the plot's left edge to 10 kHz at its right; clamped to the plot. */
     float frequencyToX (float hz);
 

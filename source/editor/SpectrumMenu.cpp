@@ -89,6 +89,16 @@ namespace SpectrumMenu
         return juce::Rectangle<float> (topLeft.x, topLeft.y, menuWidth, menuHeight).contains (p);
     }
 
+    juce::StringArray texts()
+    {
+        juce::StringArray list;
+
+        for (int item = 0; item < numItems; ++item)
+            list.add (label (item));
+
+        return list;
+    }
+
     juce::String label (int item)
     {
         if (isLearningItem (item))

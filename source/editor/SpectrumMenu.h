@@ -36,6 +36,9 @@ namespace SpectrumMenu
 
     bool boxContains (juce::Point<float> topLeft, juce::Point<float> p);
 
+    /** Every item's name, for the glyph atlas. */
+    juce::StringArray texts();
+
     /** The item's name, Chinese then English; learning items leave their margin to a column of its own. */
     juce::String label (int item);
 

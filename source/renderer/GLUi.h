@@ -69,6 +69,10 @@ public:
     /** How many frames have been drawn to the end since attachTo. */
     int getFramesCompleted() const noexcept    { return framesCompleted.load(); }
 
+    /** How many drawText calls since attachTo asked for a character that setGlyphTexts did
+        not register: each such character is drawn blank. */
+    int getTextsWithMissingGlyphs() const noexcept  { return textsWithMissingGlyphs.load(); }
+
     /** Message thread. Returns once the render thread has stopped and released every GL object. */
     void detach();
 
@@ -142,11 +146,8 @@ public:
     void fillUnderCurve (const std::vector<juce::Point<float>>& points, float baselineY,
                          juce::Colour top, juce::Colour bottom);
 
-    /** The parts of a knob that no value changes: its outer shadow and its track. */
-    void drawKnobBackdrop (juce::Point<float> centre, float radius);
-
-    /** The rest of a knob, over its backdrop. @param value  0..1, clamped */
-    void drawKnob (juce::Point<float> centre, float radius, float value);
+    /** A knob's domed body: a face lit from the upper left inside a rim. */
+    void fillKnobBody (juce::Point<float> centre, float bodyRadius, juce::Colour face, juce::Colour rim);
 
     void pushClip (const juce::Rectangle<float>& r);
     void popClip();
@@ -233,6 +234,7 @@ private:
 
     std::atomic<bool> staticLayerCaching { true };
     std::atomic<int> framesCompleted { 0 };
+    std::atomic<int> textsWithMissingGlyphs { 0 };
 
     // Indexed by the value of ShapeMode; numbers that name no look stay null.
     std::vector<std::unique_ptr<ShapeProgram>> shapePrograms;

@@ -183,6 +183,11 @@ void GLUi::fillRadialGradientCircle (juce::Point<float> centre, float radius, ju
     draw (ShapeGeometry::radialGradientCircle (centre, radius, inner, outer));
 }
 
+void GLUi::fillKnobBody (juce::Point<float> centre, float bodyRadius, juce::Colour face, juce::Colour rim)
+{
+    draw (ShapeGeometry::knobBody (centre, bodyRadius, face, rim));
+}
+
 void GLUi::fillBrushedMetal (const juce::Rectangle<float>& r, juce::Colour base, juce::Colour vignette, float vignetteAmount)
 {
     draw (ShapeGeometry::brushedMetal (r, base, vignette, vignetteAmount));

@@ -16,6 +16,9 @@ namespace
 void GLUi::drawText (const juce::String& textToDraw, const juce::Rectangle<float>& area,
                      juce::Justification justification, float size, juce::Colour colour, bool bold)
 {
+    if (! TextLayout::coversText (uploadedAtlas(), textToDraw, size, bold))
+        ++textsWithMissingGlyphs;
+
     TextLayout::appendText (textBatch, uploadedAtlas(), textToDraw, area, justification, size, colour, bold);
 }
 

@@ -9,7 +9,6 @@ namespace
     constexpr float shortestDashedLine = 0.01f;
     constexpr float smallestDashGap = 0.1f;
     constexpr float smallestUnderCurveSpan = 0.001f;
-    constexpr float valueArcThreshold = 0.001f;
 
     // The outline's anti-aliased edge reaches one unit beyond its half thickness; one more
     // keeps interpolation at the pieces' borders clear of it.
@@ -321,18 +320,5 @@ std::vector<float> underCurve (const std::vector<juce::Point<float>>& points, fl
     }
 
     return list;
-}
-}
-
-namespace KnobGeometry
-{
-float endAngle (float value)
-{
-    return startAngle + juce::jlimit (0.0f, 1.0f, value) * sweep;
-}
-
-bool showsValueArc (float value)
-{
-    return juce::jlimit (0.0f, 1.0f, value) > valueArcThreshold;
 }
 }

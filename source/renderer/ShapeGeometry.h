@@ -105,17 +105,3 @@ namespace ShapeGeometry
     std::vector<float> underCurve (const std::vector<juce::Point<float>>& points, float baselineY,
                                    juce::Colour top, juce::Colour bottom);
 }
-
-/** The knob's fixed sweep: 270 degrees clockwise from the lower left. */
-namespace KnobGeometry
-{
-    inline constexpr float startAngle = 2.3561945f;
-    inline constexpr float endAngleAtFull = 7.0685835f;
-    inline constexpr float sweep = 4.712389f;
-
-    /** Angle of the pointer and of the value arc's end for a value clamped to 0..1. */
-    float endAngle (float value);
-
-    /** A value this close to 0 shows no value arc. */
-    bool showsValueArc (float value);
-}

@@ -97,6 +97,17 @@ float textWidth (const GlyphAtlas& atlas, const juce::String& text, float size, 
     return lineWidth (table, text, size, size / GlyphAtlas::sizes[static_cast<size_t> (i)]);
 }
 
+bool coversText (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold)
+{
+    const auto& table = atlas.table (nearestSizeIndex (size), bold);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p != '\n' && *p != '\r' && table.find (*p) == table.end())
+            return false;
+
+    return true;
+}
+
 void appendText (std::vector<float>& batch, const GlyphAtlas& atlas, const juce::String& text,
                  const juce::Rectangle<float>& area, juce::Justification justification,
                  float size, juce::Colour colour, bool bold)

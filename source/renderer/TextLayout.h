@@ -17,6 +17,9 @@ namespace TextLayout
         entry counts as size / 2, the same advance that drawing gives it. */
     float textWidth (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold);
 
+    /** Whether the atlas holds every character of text (line breaks aside) at size. */
+    bool coversText (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold);
+
     /** Appends six vertices per visible glyph of text laid out in area. Only the left, right,
         horizontallyCentred, top, bottom and verticallyCentred flags of justification count. */
     void appendText (std::vector<float>& batch, const GlyphAtlas& atlas, const juce::String& text,

@@ -207,6 +207,7 @@ namespace
             }
 
             EXPECT_EQ (different, 0) << name << ": the worst pixel, at " << worstAt.toString() << ", is off by " << worst;
+            EXPECT_EQ (frozen.editor->getTextsWithMissingGlyphs(), 0) << name << ": a text with characters the painters did not list";
         }
     };
 }

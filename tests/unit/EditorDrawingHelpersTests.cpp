@@ -6,6 +6,7 @@
 #include "editor/Chrome.h"
 #include "editor/Controls.h"
 #include "editor/GateDisplay.h"
+#include "editor/KnobLook.h"
 #include "editor/Palette.h"
 #include "editor/SpectrumDisplay.h"
 #include "renderer/Utf8Text.h"
@@ -168,4 +169,21 @@ TEST (EditorColours, SpectrumRampRunsFromBlueToVioletAtAlpha095)
     EXPECT_EQ (EditorDrawing::spectrumColourAt (0.78f), Palette::indigo.withAlpha (0.95f));
     EXPECT_EQ (EditorDrawing::spectrumColourAt (1.0f), Palette::violet.withAlpha (0.95f));
     EXPECT_EQ (EditorDrawing::spectrumColourAt (0.225f).getARGB(), Palette::blue.interpolatedWith (Palette::cyan, 0.5f).withAlpha (0.95f).getARGB());
+}
+
+TEST (EditorKnob, ValueIsClampedAndTheSweepRunsThreeQuartersOfATurn)
+{
+    const auto pi = juce::MathConstants<float>::pi;
+
+    EXPECT_NEAR (KnobLook::endAngle (-1.0f), 0.75f * pi, 1.0e-5f);
+    EXPECT_NEAR (KnobLook::endAngle (0.0f), 0.75f * pi, 1.0e-5f);
+    EXPECT_NEAR (KnobLook::endAngle (0.5f), 1.5f * pi, 1.0e-5f);
+    EXPECT_NEAR (KnobLook::endAngle (1.0f), 2.25f * pi, 1.0e-5f);
+    EXPECT_NEAR (KnobLook::endAngle (2.0f), 2.25f * pi, 1.0e-5f);
+
+    EXPECT_FALSE (KnobLook::showsValueArc (-1.0f));
+    EXPECT_FALSE (KnobLook::showsValueArc (0.0f));
+    EXPECT_FALSE (KnobLook::showsValueArc (0.001f));
+    EXPECT_TRUE (KnobLook::showsValueArc (0.002f));
+    EXPECT_TRUE (KnobLook::showsValueArc (2.0f));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestHarness.h"
+#include "editor/KnobLook.h"
 #include "renderer/Utf8Text.h"
 
 namespace
@@ -185,9 +186,9 @@ TEST_F (GLRendererTest, KnobShowsItsValueArcForValueOneAndNoneForZero)
     // The top of the knob's track, 40.5 units above the centre, lies on the value arc at full value.
     const auto probe = [] (const juce::Image& image) { return image.getPixelAt (200, 259); };
 
-    const auto full = render ([] (GLUi& g) { g.drawKnobBackdrop ({ 200, 300 }, 40); g.drawKnob ({ 200, 300 }, 40, 1.0f); });
+    const auto full = render ([] (GLUi& g) { KnobLook::paintBackdrop (g, { 200, 300 }, 40); KnobLook::paintFace (g, { 200, 300 }, 40, 1.0f); });
     ASSERT_TRUE (full.isValid());
-    const auto empty = harness->render ([] (GLUi& g) { g.drawKnobBackdrop ({ 200, 300 }, 40); g.drawKnob ({ 200, 300 }, 40, 0.0f); }, "KnobAtZero");
+    const auto empty = harness->render ([] (GLUi& g) { KnobLook::paintBackdrop (g, { 200, 300 }, 40); KnobLook::paintFace (g, { 200, 300 }, 40, 0.0f); }, "KnobAtZero");
     ASSERT_TRUE (empty.isValid());
 
     const auto valueColour = probe (full);

@@ -370,23 +370,6 @@ TEST (RendererFills, UnderCurveNeedsTwoPointsAndOneVisibleColour)
 }
 
 //==============================================================================
-TEST (RendererKnob, ValueIsClampedAndTheSweepRunsThreeQuartersOfATurn)
-{
-    const auto pi = juce::MathConstants<float>::pi;
-
-    EXPECT_NEAR (KnobGeometry::endAngle (-1.0f), 0.75f * pi, geometryTolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (0.0f), 0.75f * pi, geometryTolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (0.5f), 1.5f * pi, geometryTolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (1.0f), 2.25f * pi, geometryTolerance);
-    EXPECT_NEAR (KnobGeometry::endAngle (2.0f), 2.25f * pi, geometryTolerance);
-
-    EXPECT_FALSE (KnobGeometry::showsValueArc (-1.0f));
-    EXPECT_FALSE (KnobGeometry::showsValueArc (0.0f));
-    EXPECT_FALSE (KnobGeometry::showsValueArc (0.001f));
-    EXPECT_TRUE (KnobGeometry::showsValueArc (0.002f));
-    EXPECT_TRUE (KnobGeometry::showsValueArc (2.0f));
-}
-
 TEST (RendererOutline, RingPiecesCoverEveryPixelTheOutlineShadesAndNeverOverlap)
 {
     struct Case { const char* name; juce::Rectangle<float> area; float corner; float thickness; size_t pieces; };
