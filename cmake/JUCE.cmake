@@ -74,7 +74,7 @@ target_link_libraries (TarveloJuce
         juce::juce_recommended_config_flags)
 
 if (MINGW)
-    include (cmake/Windows.cmake)
+    include (tools/windows/JuceSettings.cmake)
 else()
     target_link_libraries (TarveloJuce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

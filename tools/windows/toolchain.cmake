@@ -2,12 +2,12 @@
 # model, which std::thread and std::mutex need).
 #
 # The compilers come with MinGW-w64 10 headers and import libraries, older than the
-# Direct2D, DirectComposition and UI Automation declarations JUCE uses; tools/setup-windows
+# Direct2D, DirectComposition and UI Automation declarations JUCE uses; `tools/setup --windows`
 # unpacks MinGW-w64 12 into the cache, and every compile and link here takes its headers,
 # start files and libraries from there instead. The compiler's own headers (libstdc++,
 # the intrinsics) stay first, in the order the compiler itself would use.
 #
-# Programs built here run on this machine through Wine (tools/wine-run), which CMake uses
+# Programs built here run on this machine through Wine (tools/windows/wine-run), which CMake uses
 # for the build's own helpers (the VST3 manifest) and CTest for the tests.
 set (CMAKE_SYSTEM_NAME Windows)
 set (CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -16,7 +16,7 @@ set (CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set (CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set (CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# The same places tools/setup-windows uses.
+# The same places tools/setup uses.
 set (tarveloCache "$ENV{HOME}/.cache/tarvelo")
 if (DEFINED ENV{TARVELO_CACHE})
     set (tarveloCache "$ENV{TARVELO_CACHE}")
@@ -25,7 +25,7 @@ set (TARVELO_MINGW_ROOT "${tarveloCache}/mingw-w64-12.0.0/x86_64-w64-mingw32")
 set (TARVELO_WINDOWS_PREFIX "${tarveloCache}/windows-x86_64")
 
 if (NOT EXISTS "${TARVELO_MINGW_ROOT}/include/windows.h")
-    message (FATAL_ERROR "MinGW-w64 12 was not found in ${TARVELO_MINGW_ROOT}; run tools/setup-windows first")
+    message (FATAL_ERROR "MinGW-w64 12 was not found in ${TARVELO_MINGW_ROOT}; run tools/setup --windows first")
 endif()
 
 execute_process (COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=include
@@ -51,5 +51,4 @@ set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-get_filename_component (toolsDir "${CMAKE_CURRENT_LIST_DIR}/../../tools" ABSOLUTE)
-set (CMAKE_CROSSCOMPILING_EMULATOR "${toolsDir}/wine-run")
+set (CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")

@@ -25,9 +25,9 @@ target_link_libraries (TarveloJuce
         opengl32 d2d1 dwrite dxgi d3d11 dcomp windowscodecs uiautomationcore sapi)
 
 # JUCE's scripts write each plug-in's version resource with their build helper, which this
-# build does not make; tools/windows-rcfile writes it instead.
+# build does not make; tools/windows/version-resource writes it instead.
 add_executable (juce::juceaide IMPORTED GLOBAL)
-set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "${CMAKE_SOURCE_DIR}/tools/windows-rcfile")
+set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "${CMAKE_CURRENT_LIST_DIR}/version-resource")
 
 # The linker writes down every file it read for the bundle, so a test can show that each came
 # from the compiler, MinGW-w64 12 or the cross-built libraries and none from a package that
