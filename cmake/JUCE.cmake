@@ -2,17 +2,20 @@
 # cache outside the work tree. Only the module support and utility scripts are
 # used: the packaged config would import prebuilt helper binaries, which are
 # never run here; JUCEUtils builds the VST3 and LV2 manifest helpers from source instead.
-# The same places tools/setup uses: TARVELO_JUCE_DIR, else juce-8.0.6 in TARVELO_CACHE,
-# else in ~/.cache/tarvelo.
+# The same places tools/setup uses: TARVELO_JUCE_DIR, else juce-<version> in TARVELO_CACHE,
+# else in ~/.cache/tarvelo, the version being the one JUCE's pinned packages carry.
+file (STRINGS "${CMAKE_SOURCE_DIR}/tools/juce/packages.sha256" jucePin REGEX " juce-modules-source=")
+string (REGEX REPLACE ".* juce-modules-source=([0-9.]+)\\+.*" "\\1" TARVELO_JUCE_VERSION "${jucePin}")
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/juce/packages.sha256")
 set (tarveloCache "$ENV{HOME}/.cache/tarvelo")
 if (DEFINED ENV{TARVELO_CACHE})
     set (tarveloCache "$ENV{TARVELO_CACHE}")
 endif()
 # The Windows build uses the copy tools/setup patched for MinGW.
 if (MINGW)
-    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6-mingw" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-${TARVELO_JUCE_VERSION}-mingw" CACHE PATH "Unpacked JUCE modules and CMake scripts")
 else()
-    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-8.0.6" CACHE PATH "Unpacked JUCE 8.0.6 modules and CMake scripts")
+    set (TARVELO_JUCE_DIR "${tarveloCache}/juce-${TARVELO_JUCE_VERSION}" CACHE PATH "Unpacked JUCE modules and CMake scripts")
 endif()
 if (DEFINED ENV{TARVELO_JUCE_DIR})
     set (TARVELO_JUCE_DIR "$ENV{TARVELO_JUCE_DIR}" CACHE PATH "" FORCE)

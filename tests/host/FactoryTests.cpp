@@ -45,7 +45,7 @@ TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
         EXPECT_EQ (actual.cardinality, 0x7FFFFFFF);
         EXPECT_EQ (actual.flags, 0u);
         EXPECT_EQ (actual.vendor, "Brindlemoor");
-        EXPECT_EQ (actual.version, "1.0.0");
+        EXPECT_EQ (actual.version, TARVELO_VERSION);
         EXPECT_EQ (actual.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (actual.classIdWords(), expected[i].id);
     }
