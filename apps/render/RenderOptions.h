@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/NoiseLearner.h"
+
 #include <optional>
 
 /** The command line of tarvelo-render, checked before any audio is touched.
@@ -28,7 +30,7 @@ struct RenderOptions
         of the input (start and end in seconds); neither means no learning. */
     juce::File learnNoise;
     std::optional<juce::Range<double>> learnFrom;
-    float learnMarginDb = 12.0f;
+    float learnMarginDb = NoiseLearner::defaultMarginDb;
 
     bool learns() const noexcept    { return learnNoise != juce::File() || learnFrom.has_value(); }
     bool isBatch() const noexcept   { return outputFolder != juce::File(); }

@@ -161,7 +161,7 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
 void SpectralDenoiser::resetFeed() noexcept
 {
     for (auto& level : spectrumDb)
-        level.store (idleLevelDb, relaxed);
+        level.store (LevelMaths::displayFloorDb, relaxed);
 
     for (auto& gain : gainDb)
         gain.store (idleGainDb, relaxed);

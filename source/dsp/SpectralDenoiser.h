@@ -54,8 +54,7 @@ public:
 
     static constexpr int numNodes = static_cast<int> (nodeFrequencies.size());
 
-    /** What the feed reads while nothing has been analysed yet. */
-    static constexpr float idleLevelDb = -80.0f;
+    /** What the feed reads while nothing has been analysed yet (the level: LevelMaths::displayFloorDb). */
     static constexpr float idleGainDb = 0.0f;
 
     SpectralDenoiser();

@@ -24,7 +24,7 @@ struct EditorFrame
 
     float sampleRate = 0.0f;
     int latencySamples = 0;
-    float levelDb = EditorLayout::floorDb;
+    float levelDb = LevelMaths::displayFloorDb;
     float reductionDb = 0.0f;
 
     /** The meter histories, oldest first. */

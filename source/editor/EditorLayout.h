@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "dsp/LevelMaths.h"
+
 #include <array>
 
 /** Where everything sits on the 860 x 638 canvas. The pointer handlers hit-test
@@ -43,8 +45,8 @@ namespace EditorLayout
         juce::jmax (spectrumDisplay.getWidth() - 2.0f * plotSideInset, 0.0f),
         juce::jmax (juce::jmax (spectrumDisplay.getHeight() - plotVerticalTrim, 0.0f) - plotLegendRow, 0.0f) };
 
-    /** The level range of the curve plot and of the gate's transfer plot, dB. */
-    inline constexpr float floorDb = -80.0f;
+    /** The level range of the curve plot and of the gate's transfer plot, dB, from
+        LevelMaths::displayFloorDb up to 0 dB. */
     inline constexpr float levelSpanDb = 80.0f;
 
     inline constexpr float lowestNodeHz = 100.0f;

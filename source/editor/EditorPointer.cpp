@@ -68,7 +68,7 @@ float QuellorAudioProcessorEditor::nodeDbFromY (float y)
 {
     const auto& plot = EditorLayout::curvePlot;
     const auto t = juce::jlimit (0.0f, 1.0f, (plot.getBottom() - y) / plot.getHeight());
-    return t * EditorLayout::levelSpanDb + EditorLayout::floorDb;
+    return t * EditorLayout::levelSpanDb + LevelMaths::displayFloorDb;
 }
 
 juce::String QuellorAudioProcessorEditor::knobParameterId (int knob)
@@ -138,10 +138,10 @@ void QuellorAudioProcessorEditor::setKnobValue (int knob, float normalisedValue)
 
 void QuellorAudioProcessorEditor::setNodeDb (int node, float db)
 {
-    const auto clamped = juce::jlimit (EditorLayout::floorDb, 0.0f, db);
+    const auto clamped = juce::jlimit (LevelMaths::displayFloorDb, 0.0f, db);
 
     if (auto* parameter = processorRef.parameters.getParameter (nodeParameterId (node)))
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (clamped - EditorLayout::floorDb) / EditorLayout::levelSpanDb));
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (clamped - LevelMaths::displayFloorDb) / EditorLayout::levelSpanDb));
 }
 
 void QuellorAudioProcessorEditor::toggleDenoise()

@@ -31,7 +31,7 @@ namespace
         float hp = u - hs - g;
         float yp = yt + hp;
 
-        float t (float db) const    { return juce::jlimit (0.0f, 1.0f, (db - EditorLayout::floorDb) / EditorLayout::levelSpanDb); }
+        float t (float db) const    { return juce::jlimit (0.0f, 1.0f, (db - LevelMaths::displayFloorDb) / EditorLayout::levelSpanDb); }
         float x (float db) const    { return x0 + w * t (db); }
         float y (float db) const    { return yp - hp * t (db); }
         float yh (float db) const   { return yb - hs * juce::jlimit (0.0f, 1.0f, (db - stripFloorDb) / stripSpanDb); }
@@ -125,7 +125,7 @@ namespace
         std::vector<juce::Point<float>> curve;
         std::vector<juce::Colour> colours;
 
-        for (auto db = static_cast<int> (EditorLayout::floorDb); db <= 0; db += curveStepsPerDb)
+        for (auto db = static_cast<int> (LevelMaths::displayFloorDb); db <= 0; db += curveStepsPerDb)
         {
             const auto d = static_cast<float> (db);
             curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio)) });

@@ -19,7 +19,6 @@ namespace
 {
     constexpr int refreshRateHz = 60;
 
-    constexpr float idleLevelDb = -80.0f;
     constexpr float displayBlend = 0.55f;
     constexpr float reductionBlend = 0.5f;
     constexpr float countedGainDb = -0.05f;
@@ -73,10 +72,10 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
       ui (programSources)
 {
     auto& frame = *gatheredFrame;
-    frame.inputHistoryDb.fill (idleLevelDb);
-    frame.outputHistoryDb.fill (idleLevelDb);
-    frame.spectrumDb.fill (idleLevelDb);
-    frame.levelDb = idleLevelDb;
+    frame.inputHistoryDb.fill (LevelMaths::displayFloorDb);
+    frame.outputHistoryDb.fill (LevelMaths::displayFloorDb);
+    frame.spectrumDb.fill (LevelMaths::displayFloorDb);
+    frame.levelDb = LevelMaths::displayFloorDb;
     readPreparedSetUp();
 
     setOpaque (true);

@@ -136,7 +136,7 @@ namespace SpectrumDisplay
 
     float levelToY (float db)
     {
-        return plot.getBottom() - plot.getHeight() * clamp01 ((db - EditorLayout::floorDb) / EditorLayout::levelSpanDb);
+        return plot.getBottom() - plot.getHeight() * clamp01 ((db - LevelMaths::displayFloorDb) / EditorLayout::levelSpanDb);
     }
 
     Points thinPoints (const Points& points)

@@ -1,5 +1,5 @@
 #include "processor/QuellorAudioProcessor.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 namespace
 {
@@ -38,18 +38,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuellorAudioProcessor::creat
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParameterIds::denoiseEnabled, parameterVersion },
-                                                                  "Denoise Enabled", true));
-    params.push_back (makeFloat (ParameterIds::threshold, "Threshold", -80.0f,    0.0f, 0.1f,  1.0f, -40.0f));
-    params.push_back (makeFloat (ParameterIds::ratio,     "Ratio",       1.0f,  100.0f, 0.1f,  0.3f,  10.0f));
-    params.push_back (makeFloat (ParameterIds::attack,    "Attack",      0.1f,  100.0f, 0.01f, 0.4f,   3.0f));
-    params.push_back (makeFloat (ParameterIds::release,   "Release",    10.0f, 2000.0f, 1.0f,  0.4f, 150.0f));
-
-    for (int n = 1; n <= ParameterIds::numDenoiseNodes; ++n)
-        params.push_back (makeFloat (ParameterIds::denoiseNode (n), "Denoise Node " + juce::String (n) + " Db",
-                                     -80.0f, 0.0f, 0.1f, 1.0f, -60.0f));
-
-    params.push_back (makeFloat (ParameterIds::denoiseRange, "Denoise Range", 0.0f, 80.0f, 0.1f, 1.0f, 12.0f));
+    for (const auto& p : ParameterTable::entries())
+    {
+        if (p.type == ParameterTable::Type::toggle)
+            params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { p.id, parameterVersion },
+                                                                          p.name, p.defaultValue > 0.5f));
+        else
+            params.push_back (makeFloat (p.id, p.name, p.minimum, p.maximum, p.interval, p.skew, p.defaultValue));
+    }
 
     return { params.begin(), params.end() };
 }

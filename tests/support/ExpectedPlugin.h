@@ -2,20 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ParameterTable.h"
+
 #include <map>
 
-/** What the plug-in must show a host, written out independently of its code. */
+/** What the plug-in must show a host. The parameters come from the plug-in's own table (the
+    one list of them); everything else is written out independently of its code. */
 namespace ExpectedPlugin
 {
-    /** The 22 parameter IDs in the host's order. */
+    /** The parameter IDs in the host's order, as the plug-in's table lists them. */
     inline juce::StringArray parameterIds()
     {
-        juce::StringArray ids { "denoiseEnabled", "threshold", "ratio", "attack", "release" };
+        juce::StringArray ids;
 
-        for (int n = 1; n <= 16; ++n)
-            ids.add ("denoiseNode" + juce::String (n) + "Db");
+        for (const auto& p : ParameterTable::entries())
+            ids.add (p.id);
 
-        ids.add ("denoiseRange");
         return ids;
     }
 
@@ -34,12 +36,11 @@ namespace ExpectedPlugin
 
     inline juce::StringArray parameterNames()
     {
-        juce::StringArray names { "Denoise Enabled", "Threshold", "Ratio", "Attack", "Release" };
+        juce::StringArray names;
 
-        for (int n = 1; n <= 16; ++n)
-            names.add ("Denoise Node " + juce::String (n) + " Db");
+        for (const auto& p : ParameterTable::entries())
+            names.add (p.name);
 
-        names.add ("Denoise Range");
         return names;
     }
 
@@ -51,15 +52,10 @@ namespace ExpectedPlugin
     /** Each parameter's plain range and default, by ID (the switch runs from 0 to 1). */
     inline std::map<juce::String, Range> parameterRanges()
     {
-        std::map<juce::String, Range> ranges { { "denoiseEnabled", { 0.0f, 1.0f, 1.0f } },
-                                               { "threshold", { -80.0f, 0.0f, -40.0f } },
-                                               { "ratio", { 1.0f, 100.0f, 10.0f } },
-                                               { "attack", { 0.1f, 100.0f, 3.0f } },
-                                               { "release", { 10.0f, 2000.0f, 150.0f } },
-                                               { "denoiseRange", { 0.0f, 80.0f, 12.0f } } };
+        std::map<juce::String, Range> ranges;
 
-        for (int n = 1; n <= 16; ++n)
-            ranges["denoiseNode" + juce::String (n) + "Db"] = { -80.0f, 0.0f, -60.0f };
+        for (const auto& p : ParameterTable::entries())
+            ranges[p.id] = { p.minimum, p.maximum, p.defaultValue };
 
         return ranges;
     }

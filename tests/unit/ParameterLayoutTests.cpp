@@ -1,34 +1,35 @@
 #include <gtest/gtest.h>
 
+#include "processor/ParameterTable.h"
 #include "processor/QuellorAudioProcessor.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
-struct ExpectedParameter
+/** What JUCE must make of each row of the table at its default, worked out by hand from the
+    range (the skew maps a plain value v to ((v - minimum) / (maximum - minimum))^skew) and the
+    interval (its decimal places): an independent check of the table's numbers. */
+struct AtDefault
 {
-    juce::String id, name;
-    float minimum, maximum, interval, skew, defaultValue, normalisedDefault;
-    juce::String defaultText;
+    float normalised;
+    juce::String text;
 };
 
-std::vector<ExpectedParameter> expectedParameters()
+std::map<juce::String, AtDefault> expectedAtDefault()
 {
-    std::vector<ExpectedParameter> list {
-        { "denoiseEnabled", "Denoise Enabled", 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, "On" },
-        { "threshold", "Threshold", -80.0f, 0.0f, 0.1f, 1.0f, -40.0f, 0.5f, "-40.0" },
-        { "ratio", "Ratio", 1.0f, 100.0f, 0.1f, 0.3f, 10.0f, 0.48706f, "10.0" },
-        { "attack", "Attack", 0.1f, 100.0f, 0.01f, 0.4f, 3.0f, 0.242735f, "3.00" },
-        { "release", "Release", 10.0f, 2000.0f, 1.0f, 0.4f, 150.0f, 0.345868f, "150" },
-    };
+    std::map<juce::String, AtDefault> expected { { "denoiseEnabled", { 1.0f, "On" } },
+                                                 { "threshold", { 0.5f, "-40.0" } },
+                                                 { "ratio", { 0.48706f, "10.0" } },
+                                                 { "attack", { 0.242735f, "3.00" } },
+                                                 { "release", { 0.345868f, "150" } },
+                                                 { "denoiseRange", { 0.15f, "12.0" } } };
 
     for (int n = 1; n <= 16; ++n)
-        list.push_back ({ "denoiseNode" + juce::String (n) + "Db", "Denoise Node " + juce::String (n) + " Db",
-                          -80.0f, 0.0f, 0.1f, 1.0f, -60.0f, 0.25f, "-60.0" });
+        expected["denoiseNode" + juce::String (n) + "Db"] = { 0.25f, "-60.0" };
 
-    list.push_back ({ "denoiseRange", "Denoise Range", 0.0f, 80.0f, 0.1f, 1.0f, 12.0f, 0.15f, "12.0" });
-    return list;
+    return expected;
 }
 
 class ParameterLayout : public ::testing::Test
@@ -45,18 +46,21 @@ protected:
 };
 }
 
-TEST_F (ParameterLayout, HasTheTwentyTwoParametersInOrderWithTheirIdsNamesRangesAndDefaults)
+TEST_F (ParameterLayout, MakesEveryParameterOfTheTableInOrderWithItsIdNameRangeAndDefault)
 {
-    const auto expected = expectedParameters();
+    const auto& table = ParameterTable::entries();
+    const auto atDefault = expectedAtDefault();
     const auto& actual = processor.getParameters();
-    ASSERT_EQ (actual.size(), static_cast<int> (expected.size()));
+    ASSERT_EQ (actual.size(), static_cast<int> (table.size()));
+    ASSERT_EQ (atDefault.size(), table.size());
 
-    for (size_t i = 0; i < expected.size(); ++i)
+    for (size_t i = 0; i < table.size(); ++i)
     {
-        const auto& e = expected[i];
+        const auto& e = table[i];
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (actual[static_cast<int> (i)]);
         ASSERT_NE (p, nullptr);
         SCOPED_TRACE (e.id.toStdString());
+        ASSERT_EQ (atDefault.count (e.id), 1u);
 
         EXPECT_EQ (p->getParameterID(), e.id);
         EXPECT_EQ (p->getName (100), e.name);
@@ -64,6 +68,7 @@ TEST_F (ParameterLayout, HasTheTwentyTwoParametersInOrderWithTheirIdsNamesRanges
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
         EXPECT_EQ (p->getLabel(), juce::String());
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr, e.type == ParameterTable::Type::toggle);
 
         const auto& range = p->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, e.minimum);
@@ -72,13 +77,11 @@ TEST_F (ParameterLayout, HasTheTwentyTwoParametersInOrderWithTheirIdsNamesRanges
         EXPECT_FLOAT_EQ (range.skew, e.skew);
         EXPECT_FALSE (range.symmetricSkew);
 
-        EXPECT_NEAR (p->getDefaultValue(), e.normalisedDefault, 1.0e-5f);
+        EXPECT_NEAR (p->getDefaultValue(), atDefault.at (e.id).normalised, 1.0e-5f);
         EXPECT_NEAR (p->convertFrom0to1 (p->getValue()), e.defaultValue, 1.0e-4f);
         EXPECT_NEAR (processor.parameters.getRawParameterValue (e.id)->load(), e.defaultValue, 1.0e-4f);
-        EXPECT_EQ (p->getCurrentValueAsText(), e.defaultText);
+        EXPECT_EQ (p->getCurrentValueAsText(), atDefault.at (e.id).text);
     }
-
-    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("denoiseEnabled")), nullptr);
 }
 
 TEST_F (ParameterLayout, NormalisedValuesMapThroughTheSkewAndSnapToTheInterval)

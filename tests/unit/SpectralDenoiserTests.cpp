@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SpectralDenoiserTestSignals.h"
+#include "dsp/LevelMaths.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,7 +18,7 @@ namespace
     {
         for (size_t k = 0; k < denoiser.spectrumDb.size(); ++k)
         {
-            ASSERT_FLOAT_EQ (denoiser.spectrumDb[k].load(), SpectralDenoiser::idleLevelDb) << "bin " << k;
+            ASSERT_FLOAT_EQ (denoiser.spectrumDb[k].load(), LevelMaths::displayFloorDb) << "bin " << k;
             ASSERT_FLOAT_EQ (denoiser.gainDb[k].load(), SpectralDenoiser::idleGainDb) << "bin " << k;
         }
     }
@@ -107,7 +108,7 @@ TEST_P (SpectralDenoiserFrameSize, FrameHopBinsAndLatencyFollowTheSampleRate)
 
     Signal one { { 1.0f } };
     processInBlocks (denoiser, one, { 1 }, false, curve, 0.0f);
-    EXPECT_GT (denoiser.spectrumDb[0].load(), SpectralDenoiser::idleLevelDb);
+    EXPECT_GT (denoiser.spectrumDb[0].load(), LevelMaths::displayFloorDb);
 
     // An impulse leaves exactly one frame later.
     denoiser.prepare (expected.sampleRate, 1);
