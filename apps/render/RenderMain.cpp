@@ -28,9 +28,9 @@ void printLearnedCurve (const LearnedCurve::NodeLevels& levels, float marginDb)
                      static_cast<double> (nodeFrequencies[n]), static_cast<double> (levels[n]));
 }
 
-void printLevels (const char* label, const AudioMeasures::Levels& levels, juce::int64 numNonFinite)
+void printLevels (const char* label, const AudioMeasures::Levels& levels, double noiseFloorDb, juce::int64 numNonFinite)
 {
-    std::printf ("%s RMS %7.2f dBFS, peak %7.2f dBFS\n", label, levels.rmsDb, levels.peakDb);
+    std::printf ("%s RMS %7.2f dBFS, peak %7.2f dBFS, noise floor %7.2f dBFS\n", label, levels.rmsDb, levels.peakDb, noiseFloorDb);
 
     if (numNonFinite > 0)
         std::printf ("%s %s\n", label, AudioMeasures::describeNonFinite (numNonFinite).toRawUTF8());
@@ -61,8 +61,8 @@ int renderOneFile (const RenderOptions& options)
         printLearnedCurve (*report.learned, options.learnMarginDb);
 
     std::printf ("plug-in latency: %d samples (%.2f ms), compensated\n", report.latency, 1000.0 * report.latency / report.sampleRate);
-    printLevels ("input: ", report.before, report.nonFiniteBefore);
-    printLevels ("output:", report.after, report.nonFiniteAfter);
+    printLevels ("input: ", report.before, report.floorBeforeDb, report.nonFiniteBefore);
+    printLevels ("output:", report.after, report.floorAfterDb, report.nonFiniteAfter);
     std::printf ("wrote %s (%d channels, %.0f Hz, %lld samples)\n", options.output.getFullPathName().toRawUTF8(),
                  report.numChannels, report.sampleRate, static_cast<long long> (report.numSamples));
     return 0;
