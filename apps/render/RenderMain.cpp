@@ -83,5 +83,11 @@ int main (int argc, char** argv)
     if (! options.parse (args, error))
         return failWith (error);
 
+    if (options.helpAsked)
+    {
+        std::printf ("%s", RenderOptions::help().toRawUTF8());
+        return 0;
+    }
+
     return options.isBatch() ? renderBatch (options) : renderOneFile (options);
 }

@@ -2,6 +2,7 @@
 #include "FileReplacement.h"
 #include "OutputFormat.h"
 #include "PlainNumber.h"
+#include "PluginParameters.h"
 
 namespace
 {
@@ -9,11 +10,29 @@ namespace
     constexpr double largestMarginDb = 60.0;
 }
 
-juce::String RenderOptions::usage()
+juce::String RenderOptions::help()
 {
-    return "usage: tarvelo-render (--in input.wav --out output.wav | --out-dir DIR [--format flac] FILE...)"
-           " [--param id=value ...] [--block samples] [--plugin Tarvelo.vst3]"
-           " [--learn-noise noise.wav | --learn-from START-END] [--learn-margin dB] [--allow-short]";
+    return "usage: tarvelo-render --in FILE --out FILE [options]\n"
+           "       tarvelo-render --out-dir DIR [--format EXTENSION] [options] FILE...\n"
+           "\n"
+           "Renders audio files through Tarvelo.vst3, hosted as a DAW hosts it. The output lines up with the\n"
+           "input sample for sample (the plug-in's latency is compensated); the levels before and after are printed.\n"
+           "\n"
+           "  --in FILE               the file to render (WAV, AIFF, FLAC, Ogg Vorbis, MP3 and what else libsndfile reads)\n"
+           "  --out FILE              the file to write, in the format its name ends in: " + OutputFormat::writableExtensions() + "\n"
+           "  --out-dir DIR           render each FILE into DIR under its own name, going on past files it cannot render\n"
+           "  --format EXTENSION      the format a batch writes (default: each file's own)\n"
+           "  --param ID=VALUE        set a parameter to a plain value, as in the table below (repeat for more)\n"
+           "  --learn-noise FILE      learn the denoise curve from the noise in FILE\n"
+           "  --learn-from START-END  learn it from the input's noise between START and END seconds\n"
+           "  --learn-margin DB       how far above the noise the learned curve lies, 0 to " + juce::String (largestMarginDb, 0) + " (default 12)\n"
+           "  --block SAMPLES         the block size the plug-in is given, 1 to " + juce::String (largestBlock) + " (default 512)\n"
+           "  --plugin BUNDLE         the Tarvelo.vst3 to host (default: the one this build made)\n"
+           "  --allow-short           render a file that holds less than its header promises as far as it goes\n"
+           "  --help                  print this\n"
+           "\n"
+           "parameters:\n"
+           + PluginParameters::table();
 }
 
 bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -27,8 +46,8 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
         if (flag == "--help" || flag == "-h")
         {
-            error = usage();
-            return false;
+            helpAsked = true;
+            return true;
         }
 
         if (! flag.startsWith ("--"))
@@ -131,6 +150,18 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
             error = "unknown option " + flag;
             return false;
         }
+    }
+
+    if (! parameters.getAllKeys().isEmpty())
+    {
+        const auto known = PluginParameters::ids();
+
+        for (const auto& id : parameters.getAllKeys())
+            if (! known.contains (id))
+            {
+                error = "unknown parameter ID '" + id + "'; the IDs are " + known.joinIntoString (", ") + " (--help gives their ranges)";
+                return false;
+            }
     }
 
     for (const auto& id : parameters.getAllKeys())

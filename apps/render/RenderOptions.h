@@ -26,6 +26,9 @@ struct RenderOptions
     /** Render a file that holds less than its header promises as far as it goes. */
     bool allowShort = false;
 
+    /** --help: print help() and render nothing. */
+    bool helpAsked = false;
+
     /** Where the noise to learn the threshold curve from is: a file of its own, or a stretch
         of the input (start and end in seconds); neither means no learning. */
     juce::File learnNoise;
@@ -38,7 +41,8 @@ struct RenderOptions
     /** Parses the arguments; on a problem returns false with a one-line reason in error. */
     bool parse (const juce::StringArray& args, juce::String& error);
 
-    static juce::String usage();
+    /** The options, and the parameters with their ranges. */
+    static juce::String help();
 
 private:
     bool checkForm (const juce::StringArray& positional, juce::String& error);
