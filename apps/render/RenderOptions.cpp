@@ -25,8 +25,10 @@ juce::String RenderOptions::help()
            "  --param ID=VALUE        set a parameter to a plain value, as in the table below (repeat for more)\n"
            "  --learn-noise FILE      learn the denoise curve from the noise in FILE\n"
            "  --learn-from START-END  learn it from the input's noise between START and END seconds\n"
-           "  --learn-margin DB       how far above the noise the learned curve lies, 0 to " + juce::String (largestMarginDb, 0) + " (default 12)\n"
-           "  --block SAMPLES         the block size the plug-in is given, 1 to " + juce::String (largestBlock) + " (default 512)\n"
+           "  --learn-margin DB       how far above the noise the learned curve lies, 0 to " + juce::String (largestMarginDb, 0)
+           + " (default " + juce::String (NoiseLearner::defaultMarginDb, 0) + ")\n"
+           "  --block SAMPLES         the block size the plug-in is given, 1 to " + juce::String (largestBlock)
+           + " (default " + juce::String (RenderOptions().blockSize) + ")\n"
            "  --plugin BUNDLE         the Tarvelo.vst3 to host (default: the one this build made)\n"
            "  --allow-short           render a file that holds less than its header promises as far as it goes\n"
            "  --help                  print this\n"
