@@ -58,9 +58,17 @@ namespace
 
     const char* const gateTitle = "GATE";
     const char* const spectralTitle = "SPECTRAL DENOISE";
-    const char* const afterGateLegend = "门限后";
-    const char* const beforeGateLegend = "门限前";
-    const char* const latencyPrefix = "延迟 ";
+    constexpr EditorText afterGateLegend { "门限后", "Output" };
+    constexpr EditorText beforeGateLegend { "门限前", "Input" };
+    constexpr EditorText latencyPrefix { "延迟 ", "Lat. " };
+    constexpr EditorText failureTitle { "无法启动 OpenGL 界面", "The OpenGL interface could not start" };
+    constexpr EditorText failureBody { "本插件的界面由 GPU 着色器绘制，需要支持 OpenGL 2.0 的显卡驱动。\n"
+                                       "请更新显卡驱动，或在宿主的首选项里关闭硬件加速后重新载入。",
+                                       "This plug-in's interface is drawn by GPU shaders and needs a graphics driver with OpenGL 2.0.\n"
+                                       "Update the graphics driver, or turn off hardware acceleration in the host's preferences and load it again." };
+
+    // Shown in a badge until the host has prepared the plug-in.
+    const char* const unknownValue = "\xe2\x80\x94";
     const char* const productName = "Tarvelo";
 
     // Section frames, titles and the gate display's legend.
@@ -114,9 +122,10 @@ namespace Chrome
     {
         juce::StringArray list;
 
-        for (const auto* text : { productName, gateTitle, spectralTitle, afterGateLegend, beforeGateLegend, latencyPrefix })
+        for (const auto* text : { productName, gateTitle, spectralTitle, unknownValue })
             list.add (utf8 (text));
 
+        list.addArray (bothForms ({ afterGateLegend, beforeGateLegend, latencyPrefix }));
         list.add (creditLine());
         return list;
     }
@@ -128,16 +137,21 @@ namespace Chrome
 
     juce::String sampleRateBadgeText (double sampleRate)
     {
-        return juce::String (juce::jmax (sampleRate, 0.0) / hertzPerKilohertz, 1) + " kHz";
+        if (! (sampleRate > 0.0))
+            return utf8 (unknownValue);
+
+        return juce::String (sampleRate / hertzPerKilohertz, 1) + " kHz";
     }
 
-    juce::String latencyBadgeText (int latencySamples, double sampleRate)
+    juce::String latencyBadgeText (int latencySamples, double sampleRate, Language language)
     {
-        const auto ms = sampleRate > 0.0 ? static_cast<double> (latencySamples) / sampleRate * millisecondsPerSecond : 0.0;
-        return utf8 (latencyPrefix) + juce::String (ms, 1) + " ms";
+        if (! (sampleRate > 0.0))
+            return latencyPrefix.in (language) + utf8 (unknownValue);
+
+        return latencyPrefix.in (language) + juce::String (static_cast<double> (latencySamples) / sampleRate * millisecondsPerSecond, 1) + " ms";
     }
 
-    void paintFailureNotice (juce::Graphics& g, juce::Rectangle<int> bounds)
+    void paintFailureNotice (juce::Graphics& g, juce::Rectangle<int> bounds, Language language)
     {
         g.fillAll (noticeBackground);
 
@@ -149,13 +163,12 @@ namespace Chrome
 
         g.setColour (Palette::ink);
         g.setFont (juce::FontOptions (noticeTitleSize, juce::Font::bold));
-        g.drawText (utf8 ("无法启动 OpenGL 界面"), juce::Rectangle<int> (x, y, cardWidth, titleHeight),
+        g.drawText (failureTitle.in (language), juce::Rectangle<int> (x, y, cardWidth, titleHeight),
                     juce::Justification::centredBottom, false);
 
         g.setColour (Palette::inkMuted);
         g.setFont (juce::FontOptions (noticeBodySize));
-        g.drawMultiLineText (utf8 ("本插件的界面由 GPU 着色器绘制，需要支持 OpenGL 2.0 的显卡驱动。\n"
-                                   "请更新显卡驱动，或在宿主的首选项里关闭硬件加速后重新载入。"),
+        g.drawMultiLineText (failureBody.in (language),
                              x + bodyIndent, y + bodyBaseline, bodyWidth, juce::Justification::horizontallyCentred, 0.0f);
     }
 }
@@ -205,10 +218,15 @@ namespace
                                          titleSize, Palette::ink, true);
 
         g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
-        EditorDrawing::drawEmbossedText (g, utf8 (afterGateLegend), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
-                                         legendSize, Palette::inkMuted, false);
         g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
-        EditorDrawing::drawEmbossedText (g, utf8 (beforeGateLegend), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+    }
+
+    // Nothing else is drawn where the labels lie, so they look the same over the cached metal.
+    void paintGateLegendLabels (GLUi& g, Language language)
+    {
+        EditorDrawing::drawEmbossedText (g, afterGateLegend.in (language), { 470.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
+                                         legendSize, Palette::inkMuted, false);
+        EditorDrawing::drawEmbossedText (g, beforeGateLegend.in (language), { 538.0f, 61.0f, 50.0f, 14.0f }, juce::Justification::centredLeft,
                                          legendSize, Palette::inkMuted, false);
     }
 }
@@ -222,11 +240,12 @@ namespace Chrome
         paintSections (g);
     }
 
-    void paintBadges (GLUi& g, const EditorFrame& frame)
+    void paintBadgesAndLegend (GLUi& g, const EditorFrame& frame)
     {
         const auto rate = static_cast<double> (frame.sampleRate);
+        paintGateLegendLabels (g, frame.language);
         drawPillBadge (g, EditorLayout::sampleRateBadge, sampleRateBadgeText (rate));
-        drawPillBadge (g, EditorLayout::latencyBadge, latencyBadgeText (frame.latencySamples, rate));
+        drawPillBadge (g, EditorLayout::latencyBadge, latencyBadgeText (frame.latencySamples, rate, frame.language));
 
         // Queued text takes the clip in force when it is drawn, and the next painter clips to its display.
         g.flushText();

@@ -44,32 +44,31 @@ namespace
     constexpr float switchLabelInset = 12.0f;
     constexpr float switchLabelSize = 11.0f;
 
-    const char* const switchLabel = "启用降噪";
-
-    juce::String knobLabel (int knob)
-    {
-        switch (knob)
-        {
-            case 0:  return utf8 ("阈值");
-            case 1:  return utf8 ("比例");
-            case 2:  return utf8 ("启动");
-            case 3:  return utf8 ("释放");
-            default: return utf8 ("衰减上限");
-        }
-    }
+    constexpr EditorText switchLabel { "启用降噪", "Denoise" };
+    constexpr std::array<EditorText, EditorLayout::numKnobs> knobLabels { { { "阈值", "Threshold" }, { "比例", "Ratio" }, { "启动", "Attack" },
+                                                                             { "释放", "Release" }, { "衰减上限", "Range" } } };
 }
 
 namespace Controls
 {
     juce::StringArray texts()
     {
-        juce::StringArray list;
+        auto list = bothForms ({ switchLabel });
 
-        for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
-            list.add (knobLabel (knob));
+        for (const auto& label : knobLabels)
+            list.addArray (bothForms ({ label }));
 
-        list.add (utf8 (switchLabel));
         return list;
+    }
+
+    juce::String knobName (int knob, Language language)
+    {
+        return knobLabels[static_cast<size_t> (juce::jlimit (0, EditorLayout::numKnobs - 1, knob))].in (language);
+    }
+
+    juce::String switchText (bool on, Language language)
+    {
+        return switchLabel.in (language) + (on ? " ON" : " OFF");
     }
 
     juce::String formatKnobText (int knob, float value)
@@ -106,7 +105,7 @@ void Controls::paintKnob (GLUi& g, const EditorFrame& frame, int index)
                              ringThickness, Palette::blue.withAlpha (ringAlpha));
 
     KnobLook::paintFace (g, centre, EditorLayout::knobRadius, frame.knobValues[knob]);
-    EditorDrawing::drawEmbossedText (g, knobLabel (index), { centre.x - textHalfWidth, centre.y + labelTop, 2.0f * textHalfWidth, labelHeight },
+    EditorDrawing::drawEmbossedText (g, knobName (index, frame.language), { centre.x - textHalfWidth, centre.y + labelTop, 2.0f * textHalfWidth, labelHeight },
                                      juce::Justification::centred, labelSize, Palette::inkMuted, false);
     g.drawText (formatKnobText (index, frame.knobRealValues[knob]), { centre.x - textHalfWidth, centre.y + valueTop, 2.0f * textHalfWidth, valueHeight },
                 juce::Justification::centred, valueSize, active ? Palette::deepBlue : Palette::ink, true);
@@ -136,7 +135,7 @@ void Controls::paintDenoiseSwitch (GLUi& g, const EditorFrame& frame)
                   Palette::ink.withAlpha (thumbShadowAlpha), thumbShadowBlur, thumbShadowOffset);
     g.fillRadialGradientCircle (thumb, thumbRadius, Palette::white, thumbEdge);
 
-    g.drawText (utf8 (switchLabel) + (on ? " ON" : " OFF"),
+    g.drawText (switchText (on, frame.language),
                 { switchArea.getX() + switchLabelInset, switchArea.getY(), switchArea.getWidth() - switchLabelInset - switchArea.getHeight(),
                   switchArea.getHeight() },
                 juce::Justification::centredLeft, switchLabelSize, on ? Palette::white : Palette::inkMuted, true);

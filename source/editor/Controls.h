@@ -9,6 +9,12 @@ namespace Controls
     /** Every fixed text the knobs and the switch draw, for the glyph atlas. */
     juce::StringArray texts();
 
+    /** The name under knob `knob`: "阈值" or "Threshold", and so on. */
+    juce::String knobName (int knob, Language language);
+
+    /** The switch's label with its state: "启用降噪 ON" or "Denoise OFF". */
+    juce::String switchText (bool on, Language language);
+
     /** A knob's value as it reads under the knob, from the parameter's real value:
         "-40.0 dB", "4.5 : 1", "10 : 1", "3.00 ms", "25.0 ms", "150 ms". */
     juce::String formatKnobText (int knob, float value);

@@ -27,6 +27,7 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && knobRealValues == other.knobRealValues
         && nodeDb == other.nodeDb
         && denoiseEnabled == other.denoiseEnabled
+        && language == other.language
         && juce::exactlyEqual (sampleRate, other.sampleRate)
         && latencySamples == other.latencySamples
         && hoverKnob == other.hoverKnob

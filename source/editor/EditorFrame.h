@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/Language.h"
 #include "processor/ParameterIds.h"
 
 #include <array>
@@ -21,6 +22,7 @@ struct EditorFrame
     std::array<float, EditorLayout::numKnobs> knobRealValues {};
     std::array<float, ParameterIds::numDenoiseNodes> nodeDb {};
     bool denoiseEnabled = false;
+    Language language = Language::chinese;
 
     float sampleRate = 0.0f;
     int latencySamples = 0;

@@ -65,7 +65,9 @@ void QuellorAudioProcessorEditor::chooseMenuItem (int item)
     // The learner sets the nodes inside gestures of its own; none of the editor's may be open then.
     endGesture();
 
-    if (item == SpectrumMenu::stopLearning)
+    if (item == SpectrumMenu::switchLanguage)
+        setLanguage (language == Language::english ? Language::chinese : Language::english);
+    else if (item == SpectrumMenu::stopLearning)
         noiseLearner.stop();
     else if (item == SpectrumMenu::resetCurve)
         noiseLearner.resetCurve();

@@ -108,8 +108,8 @@ namespace
     constexpr float edgeAlpha = 0.65f;
     constexpr float meterLabelSize = 9.0f;
 
-    const char* const thresholdMarker = "阈值";
-    const char* const reductionPrefix = "衰减量";
+    constexpr EditorText thresholdMarker { "阈值", "Threshold" };
+    constexpr EditorText reductionPrefix { "衰减量", "Reduction" };
 
 }
 
@@ -137,7 +137,7 @@ namespace
 
         const auto xt = geo.x (threshold);
         g.drawDashedLine ({ xt, geo.yt }, { xt, geo.yp }, dashLength, dashGap, markerThickness, Palette::amber.withAlpha (markerAlpha));
-        g.drawText (utf8 (thresholdMarker), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
+        g.drawText (thresholdMarker.in (frame.language), { xt - markerLabelHalfWidth, geo.yp + markerLabelGap, 2.0f * markerLabelHalfWidth, markerLabelHeight },
                     juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
 
         const auto level = frame.levelDb;
@@ -176,7 +176,12 @@ namespace GateDisplay
 {
     juce::StringArray texts()
     {
-        return { utf8 (thresholdMarker), utf8 (reductionPrefix) };
+        return bothForms ({ thresholdMarker, reductionPrefix });
+    }
+
+    juce::String reductionText (float reductionDb, Language language)
+    {
+        return reductionPrefix.in (language) + " " + juce::String (reductionDb, 1) + " dB";
     }
 
     float reductionBarHeight (float reductionDb)
@@ -240,7 +245,7 @@ namespace GateDisplay
             g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, gateLineThickness, Palette::white.withAlpha (edgeAlpha));
         }
 
-        EditorDrawing::drawEmbossedText (g, utf8 (reductionPrefix) + " " + juce::String (reduction, 1) + " dB", EditorLayout::reductionLabel,
+        EditorDrawing::drawEmbossedText (g, reductionText (reduction, frame.language), EditorLayout::reductionLabel,
                                          juce::Justification::centred, meterLabelSize, Palette::inkMuted, false);
     }
 }

@@ -9,6 +9,9 @@ namespace GateDisplay
     /** Every fixed text the gate display and the meter draw, for the glyph atlas. */
     juce::StringArray texts();
 
+    /** The meter's label: "衰减量 -6.3 dB" or "Reduction -6.3 dB". */
+    juce::String reductionText (float reductionDb, Language language);
+
     /** Height of the reduction meter's bar for a (0 or negative) attenuation; 0 means no bar is drawn. */
     float reductionBarHeight (float reductionDb);
 

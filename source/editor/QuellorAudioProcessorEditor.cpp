@@ -38,18 +38,6 @@ namespace
         return static_cast<int> (std::ceil (secondsLeft * tenthsPerSecond - tenthsRoundingSlack));
     }
 
-    /** Every fixed text any painter draws, so that the glyph atlas holds each of their characters. */
-    juce::StringArray glyphTexts()
-    {
-        juce::StringArray texts;
-
-        for (const auto& painterTexts : { Chrome::texts(), GateDisplay::texts(), SpectrumDisplay::texts(), Controls::texts(),
-                                          SpectrumMenu::texts() })
-            texts.addArray (painterTexts);
-
-        return texts;
-    }
-
     /** Drops the oldest entry of a history kept oldest first and appends the newest. */
     template <typename History>
     void append (History& history, float newest)
@@ -59,17 +47,37 @@ namespace
     }
 }
 
+juce::StringArray QuellorAudioProcessorEditor::glyphTexts()
+{
+    juce::StringArray texts;
+
+    for (const auto& painterTexts : { Chrome::texts(), GateDisplay::texts(), SpectrumDisplay::texts(), Controls::texts(),
+                                      SpectrumMenu::texts() })
+        texts.addArray (painterTexts);
+
+    return texts;
+}
+
 QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p)
-    : QuellorAudioProcessorEditor (p, GLUi::ProgramSources { ShaderSources::ShapeVertex, ShaderSources::ShapeFragment,
-                                                             ShaderSources::TextVertex, ShaderSources::TextFragment })
+    : QuellorAudioProcessorEditor (p, EditorSettings::defaultFile())
 {
 }
 
-QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const GLUi::ProgramSources& programSources)
+QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const juce::File& settingsFile)
+    : QuellorAudioProcessorEditor (p, GLUi::ProgramSources { ShaderSources::ShapeVertex, ShaderSources::ShapeFragment,
+                                                             ShaderSources::TextVertex, ShaderSources::TextFragment },
+                                   settingsFile)
+{
+}
+
+QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const GLUi::ProgramSources& programSources,
+                                                          const juce::File& settingsFile)
     : AudioProcessorEditor (p),
       processorRef (p),
       noiseLearner (p.getNoiseLearner()),
-      ui (programSources)
+      ui (programSources),
+      settings (settingsFile),
+      language (settings.getLanguage())
 {
     auto& frame = *gatheredFrame;
     frame.inputHistoryDb.fill (LevelMaths::displayFloorDb);
@@ -172,7 +180,17 @@ bool QuellorAudioProcessorEditor::renderingFailed() const
 void QuellorAudioProcessorEditor::paint (juce::Graphics& g)
 {
     if (renderingFailed())
-        Chrome::paintFailureNotice (g, getLocalBounds());
+        Chrome::paintFailureNotice (g, getLocalBounds(), language);
+}
+
+void QuellorAudioProcessorEditor::setLanguage (Language newLanguage)
+{
+    language = newLanguage;
+    settings.setLanguage (newLanguage);
+    publishFrame();
+
+    if (renderingFailed())
+        repaint();
 }
 
 void QuellorAudioProcessorEditor::setStaticLayerCaching (bool shouldCache)
@@ -201,6 +219,7 @@ void QuellorAudioProcessorEditor::publishFrame()
         frame.nodeDb[static_cast<size_t> (node)] = getRealValue (nodeParameterId (node));
 
     frame.denoiseEnabled = isDenoiseEnabled();
+    frame.language = language;
     frame.hoverKnob = hoverKnob;
     frame.dragKnob = dragKnob;
     frame.hoverNode = hoverNode;
@@ -239,7 +258,7 @@ void QuellorAudioProcessorEditor::renderEditor (GLUi& g)
 {
     const auto& frame = frames->latest();
 
-    Chrome::paintBadges (g, frame);
+    Chrome::paintBadgesAndLegend (g, frame);
     GateDisplay::paint (g, frame);
     SpectrumDisplay::paint (g, frame);
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/EditorFrame.h"
+#include "editor/EditorSettings.h"
 #include "editor/FrameExchange.h"
 #include "processor/QuellorAudioProcessor.h"
 #include "renderer/GLUi.h"
@@ -24,9 +25,14 @@ class QuellorAudioProcessorEditor final : public juce::AudioProcessorEditor,
 public:
     explicit QuellorAudioProcessorEditor (QuellorAudioProcessor&);
 
+    /** Remembers what the user chose (the language) in settingsFile instead of the user's own
+        file, so that a test leaves the user's settings alone. */
+    QuellorAudioProcessorEditor (QuellorAudioProcessor&, const juce::File& settingsFile);
+
     /** Builds its renderer from other program sources, so that a test can see what a
         driver that cannot link them shows. */
-    QuellorAudioProcessorEditor (QuellorAudioProcessor&, const GLUi::ProgramSources& programSources);
+    QuellorAudioProcessorEditor (QuellorAudioProcessor&, const GLUi::ProgramSources& programSources,
+                                 const juce::File& settingsFile = EditorSettings::defaultFile());
 
     ~QuellorAudioProcessorEditor() override;
 
@@ -53,6 +59,10 @@ public:
     static constexpr int historyLength = EditorFrame::historyLength;
     static constexpr int maxDisplayBins = EditorFrame::maxDisplayBins;
 
+    /** Every fixed text any painter draws, in both languages, gathered from the painters so that
+        the glyph atlas holds each of their characters. */
+    static juce::StringArray glyphTexts();
+
     /** Pointer position in the editor's logical pixels to canvas units. */
     juce::Point<float> toCanvas (juce::Point<float> position) const;
 
@@ -73,6 +83,11 @@ public:
     float getRealValue (const juce::String& id) const;
 
     juce::String formatKnobValue (int knob) const;
+
+    Language getLanguage() const noexcept           { return language; }
+
+    /** Shows every text in this language from the next frame on and remembers it for the user. */
+    void setLanguage (Language newLanguage);
 
     //==============================================================================
     /** The picture last handed to the renderer (message thread). */
@@ -122,6 +137,9 @@ private:
 
     GLUi ui;
     juce::RangedAudioParameter* gestureParam = nullptr;
+
+    EditorSettings settings;
+    Language language = Language::chinese;
 
     // The pointer state, kept by the handlers and copied into each frame.
     int hoverKnob = -1;

@@ -100,9 +100,11 @@ namespace
     constexpr float learningDotInset = 10.0f;
     constexpr float learningDotRadius = 3.0f;
 
-    const std::array<const char*, 4> legendLabels { "实时频谱", "降噪阈值(可拖拽)", "衰减量", "降噪后输出" };
-    const char* const offTitle = "降噪已关闭";
-    const char* const offHint = "打开右上角开关后生效";
+    constexpr std::array<EditorText, 4> legendTexts { { { "实时频谱", "Live spectrum" }, { "降噪阈值(可拖拽)", "Threshold (drag)" },
+                                                         { "衰减量", "Reduction" }, { "降噪后输出", "Output" } } };
+    constexpr EditorText offTitle { "降噪已关闭", "Denoising is off" };
+    constexpr EditorText offHint { "打开右上角开关后生效", "Turn on the switch at the top right to apply it" };
+    constexpr EditorText learningNotice { "学习噪声中 Learning noise…", "Learning noise…" };
 
     float clamp01 (float v)
     {
@@ -115,14 +117,11 @@ namespace SpectrumDisplay
 {
     juce::StringArray texts()
     {
-        juce::StringArray list;
+        auto list = bothForms ({ offTitle, offHint, learningNotice });
 
-        for (const auto* label : legendLabels)
-            list.add (utf8 (label));
+        for (const auto& label : legendTexts)
+            list.addArray (bothForms ({ label }));
 
-        list.add (utf8 (offTitle));
-        list.add (utf8 (offHint));
-        list.add (learningText (-1));
         return list;
     }
 
@@ -224,14 +223,24 @@ namespace SpectrumDisplay
         return { x, y, width, tooltipHeight };
     }
 
-    juce::String learningText (int tenthsLeft)
+    juce::String learningText (int tenthsLeft, Language language)
     {
-        const auto text = utf8 ("学习噪声中 Learning noise…");
+        const auto text = learningNotice.in (language);
 
         if (tenthsLeft < 0)
             return text;
 
         return text + " " + juce::String (static_cast<double> (tenthsLeft) / 10.0, 1) + " s";
+    }
+
+    std::array<juce::String, 4> legendLabels (Language language)
+    {
+        std::array<juce::String, 4> labels;
+
+        for (size_t entry = 0; entry < labels.size(); ++entry)
+            labels[entry] = legendTexts[entry].in (language);
+
+        return labels;
     }
 
     float legendStart (const std::vector<float>& labelWidths)
@@ -420,16 +429,13 @@ namespace
     }
 
     /** The four entries, right-aligned in the row above the plot. */
-    void paintLegend (GLUi& g)
+    void paintLegend (GLUi& g, Language language)
     {
-        std::array<juce::String, legendLabels.size()> labels;
+        const auto labels = SpectrumDisplay::legendLabels (language);
         std::vector<float> widths;
 
-        for (size_t entry = 0; entry < labels.size(); ++entry)
-        {
-            labels[entry] = utf8 (legendLabels[entry]);
-            widths.push_back (g.getTextWidth (labels[entry], spectrumLabelSize, false));
-        }
+        for (const auto& label : labels)
+            widths.push_back (g.getTextWidth (label, spectrumLabelSize, false));
 
         const auto k = spectrumPanel.getY() + legendRow;
         auto l = SpectrumDisplay::legendStart (widths);
@@ -444,13 +450,13 @@ namespace
     }
 
     /** The dimmed panel and its notice while denoising is off. */
-    void paintOffNotice (GLUi& g)
+    void paintOffNotice (GLUi& g, Language language)
     {
         const auto h = spectrumPanel.getHeight();
         g.fillRoundedRect (spectrumPanel, spectrumPanelCorner, offOverlay.withAlpha (offOverlayAlpha));
-        g.drawText (utf8 (offTitle), { spectrumPanel.getX(), spectrumPanel.getY(), spectrumPanel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
+        g.drawText (offTitle.in (language), { spectrumPanel.getX(), spectrumPanel.getY(), spectrumPanel.getWidth(), juce::jmax (h * offTitleHeightFraction, 0.0f) },
                     juce::Justification::centred, offTitleSize, Palette::axisGrey, true);
-        g.drawText (utf8 (offHint),
+        g.drawText (offHint.in (language),
                     { spectrumPanel.getX(), spectrumPanel.getY() + h * offHintTopFraction, spectrumPanel.getWidth(), juce::jmax (h - h * offHintTopFraction, 0.0f) },
                     juce::Justification::centred, offHintSize, Palette::axisGrey.withAlpha (offHintAlpha), false);
     }
@@ -458,7 +464,7 @@ namespace
     /** The capture's notice with its time left, at the left end of the legend's row. */
     void paintLearningNotice (GLUi& g, const EditorFrame& frame)
     {
-        const auto text = SpectrumDisplay::learningText (frame.learningTenthsLeft);
+        const auto text = SpectrumDisplay::learningText (frame.learningTenthsLeft, frame.language);
         const auto width = learningTextLeft + g.getTextWidth (text, learningTextSize, false) + learningTextRight;
         const juce::Rectangle<float> box { spectrumPanel.getX() + learningNoticeInset, spectrumPanel.getY() + legendRow - learningNoticeHeight / 2.0f,
                                            width, learningNoticeHeight };
@@ -475,11 +481,11 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     paintSpectrum (g, frame);
     paintThresholdCurve (g, frame);
     paintNodeTooltip (g, frame);
-    paintLegend (g);
+    paintLegend (g, frame.language);
     g.popClip();
 
     if (! frame.denoiseEnabled)
-        paintOffNotice (g);
+        paintOffNotice (g, frame.language);
 
     // Over the off notice too: learning needs no denoising, and the capture must show whatever the switch says.
     if (frame.learning)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/EditorFrame.h"
+#include "editor/Language.h"
 #include "renderer/GLUi.h"
 
+#include <array>
 #include <vector>
 
 /** The spectrum display with the denoise curve: its geometry, its texts and its painters. */
@@ -38,9 +40,13 @@ namespace SpectrumDisplay
     /** The tooltip box for a text of the given measured width above the node at (nx, ny), kept inside the panel. */
     juce::Rectangle<float> tooltipBox (float nx, float ny, float textWidth);
 
-    /** What the display says while the curve is being learned: "学习噪声中 Learning noise… 2.4 s",
-        or no count for a capture that runs until stopped (tenthsLeft negative). */
-    juce::String learningText (int tenthsLeft);
+    /** What the display says while the curve is being learned: "学习噪声中 Learning noise… 2.4 s"
+        (in English "Learning noise… 2.4 s"), or no count for a capture that runs until stopped
+        (tenthsLeft negative). */
+    juce::String learningText (int tenthsLeft, Language language);
+
+    /** The legend's four labels, in the order they are drawn. */
+    std::array<juce::String, 4> legendLabels (Language language);
 
     /** The x at which the first legend swatch starts, for entries whose labels measure these widths. */
     float legendStart (const std::vector<float>& labelWidths);

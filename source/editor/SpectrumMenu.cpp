@@ -10,7 +10,9 @@ namespace
     constexpr float menuPadding = 5.0f;
     constexpr float menuItemHeight = 22.0f;
     constexpr float menuSeparatorHeight = 9.0f;
-    constexpr float menuHeight = 2.0f * menuPadding + static_cast<float> (SpectrumMenu::numItems) * menuItemHeight + menuSeparatorHeight;
+    constexpr int menuSeparators = 2;
+    constexpr float menuHeight = 2.0f * menuPadding + static_cast<float> (SpectrumMenu::numItems) * menuItemHeight
+                               + static_cast<float> (menuSeparators) * menuSeparatorHeight;
 
     // The same distance from the panel's edge that the node tooltip keeps.
     constexpr float menuPanelMargin = 6.0f;
@@ -32,6 +34,19 @@ namespace
     constexpr float menuSeparatorAlpha = 0.25f;
 
     constexpr std::array<float, 3> learningMarginsDb { 6.0f, 12.0f, 18.0f };
+
+    constexpr EditorText learnLabel { "学习噪声 Learn noise", "Learn noise" };
+    constexpr EditorText stopLabel { "停止学习 Stop learning", "Stop learning" };
+    constexpr EditorText resetLabel { "重置曲线 Reset curve", "Reset curve" };
+
+    // Each language is offered by its own name, which a reader of it knows.
+    constexpr EditorText otherLanguageLabel { "English", "中文" };
+
+    /** How many separators lie above the item's row. */
+    int separatorsAbove (int item)
+    {
+        return (item >= SpectrumMenu::stopLearning ? 1 : 0) + (item >= SpectrumMenu::switchLanguage ? 1 : 0);
+    }
 
     bool isLearningItem (int item)
     {
@@ -59,7 +74,7 @@ namespace SpectrumMenu
         if (item == stopLearning)
             return learning;
 
-        return item == resetCurve;
+        return item == resetCurve || item == switchLanguage;
     }
 
     juce::Rectangle<float> boxOpenedAt (juce::Point<float> at)
@@ -70,7 +85,7 @@ namespace SpectrumMenu
 
     juce::Rectangle<float> itemArea (juce::Point<float> topLeft, int item)
     {
-        const auto separator = item >= stopLearning ? menuSeparatorHeight : 0.0f;
+        const auto separator = static_cast<float> (separatorsAbove (item)) * menuSeparatorHeight;
         return { topLeft.x + menuPadding, topLeft.y + menuPadding + static_cast<float> (item) * menuItemHeight + separator,
                  menuWidth - 2.0f * menuPadding, menuItemHeight };
     }
@@ -91,23 +106,21 @@ namespace SpectrumMenu
 
     juce::StringArray texts()
     {
-        juce::StringArray list;
-
-        for (int item = 0; item < numItems; ++item)
-            list.add (label (item));
-
-        return list;
+        return bothForms ({ learnLabel, stopLabel, resetLabel, otherLanguageLabel });
     }
 
-    juce::String label (int item)
+    juce::String label (int item, Language language)
     {
         if (isLearningItem (item))
-            return utf8 ("学习噪声 Learn noise");
+            return learnLabel.in (language);
 
         if (item == stopLearning)
-            return utf8 ("停止学习 Stop learning");
+            return stopLabel.in (language);
 
-        return utf8 ("重置曲线 Reset curve");
+        if (item == switchLanguage)
+            return otherLanguageLabel.in (language);
+
+        return resetLabel.in (language);
     }
 }
 
@@ -124,9 +137,12 @@ void SpectrumMenu::paint (GLUi& g, const EditorFrame& frame)
     g.fillRoundedRect (box, menuCorner, Palette::popupFace.withAlpha (menuFaceAlpha));
     g.strokeRoundedRect (box, menuCorner, menuRimThickness, Palette::slate.withAlpha (menuRimAlpha));
 
-    const auto separatorY = itemArea (topLeft, stopLearning).getY() - menuSeparatorHeight / 2.0f;
-    g.drawLine ({ box.getX() + menuTextInset, separatorY }, { box.getRight() - menuTextInset, separatorY },
-                menuSeparatorThickness, Palette::slate.withAlpha (menuSeparatorAlpha));
+    for (const auto below : { stopLearning, switchLanguage })
+    {
+        const auto separatorY = itemArea (topLeft, below).getY() - menuSeparatorHeight / 2.0f;
+        g.drawLine ({ box.getX() + menuTextInset, separatorY }, { box.getRight() - menuTextInset, separatorY },
+                    menuSeparatorThickness, Palette::slate.withAlpha (menuSeparatorAlpha));
+    }
 
     for (int item = 0; item < numItems; ++item)
     {
@@ -139,7 +155,7 @@ void SpectrumMenu::paint (GLUi& g, const EditorFrame& frame)
             g.fillRoundedRect (area, menuHighlightCorner, Palette::amber.withAlpha (menuHighlightAlpha));
 
         const auto labelColour = ! enabled ? Palette::axisGrey.withAlpha (menuDisabledAlpha) : hot ? Palette::white : Palette::mist;
-        g.drawText (label (item), text, juce::Justification::centredLeft, menuTextSize, labelColour, false);
+        g.drawText (label (item, frame.language), text, juce::Justification::centredLeft, menuTextSize, labelColour, false);
 
         if (isLearningItem (item))
             g.drawText (marginText (item), text, juce::Justification::centredRight, menuTextSize,

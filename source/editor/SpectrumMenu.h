@@ -1,11 +1,13 @@
 #pragma once
 
 #include "editor/EditorFrame.h"
+#include "editor/Language.h"
 #include "renderer/GLUi.h"
 
 /** The spectrum display's context menu: learning the threshold curve from the noise with one
-    of three margins, stopping a capture, and putting the curve back to its default. It is
-    drawn on the canvas like everything else, inside the display's panel. */
+    of three margins, stopping a capture, putting the curve back to its default, and switching
+    the editor's language. It is drawn on the canvas like everything else, inside the display's
+    panel. */
 namespace SpectrumMenu
 {
     enum Item : int
@@ -15,6 +17,7 @@ namespace SpectrumMenu
         learnWith18Db,
         stopLearning,
         resetCurve,
+        switchLanguage,
         numItems
     };
 
@@ -39,8 +42,9 @@ namespace SpectrumMenu
     /** Every item's name, for the glyph atlas. */
     juce::StringArray texts();
 
-    /** The item's name, Chinese then English; learning items leave their margin to a column of its own. */
-    juce::String label (int item);
+    /** The item's name: in Chinese with its English after it, or in English; learning items leave
+        their margin to a column of its own. The language item names the language it switches to. */
+    juce::String label (int item, Language language);
 
     /** The open menu, over everything else; nothing while it is closed. */
     void paint (GLUi& g, const EditorFrame& frame);

@@ -47,7 +47,7 @@ namespace
         explicit FrozenEditor (juce::Component* parent = nullptr)
         {
             processor.prepareToPlay (sampleRate, blockSize);
-            editor.reset (dynamic_cast<QuellorAudioProcessorEditor*> (processor.createEditor()));
+            editor = std::make_unique<QuellorAudioProcessorEditor> (processor, settings.getFile());
             editor->stopTimer();
 
             if (parent != nullptr)
@@ -78,10 +78,12 @@ namespace
             editor.reset();
         }
 
+        /** Sets the parameter as a host would and lets one tick show it (the timer is stopped). */
         void setParameter (const juce::String& id, float realValue)
         {
             auto* p = processor.parameters.getParameter (id);
             p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+            editor->timerCallback();
         }
 
         juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}) const
@@ -124,6 +126,7 @@ namespace
             return image;
         }
 
+        juce::TemporaryFile settings { ".settings" };
         QuellorAudioProcessor processor;
         std::unique_ptr<QuellorAudioProcessorEditor> editor;
 
@@ -237,25 +240,51 @@ TEST_F (EditorPicture, ADraggedNodeWithItsTooltip)
     frozen.editor->mouseUp (frozen.event (node.translated (0.0f, -nodeDragUp)));
 }
 
+namespace
+{
+    /** Starts a capture from the display's menu and opens the menu again with the pointer on
+        its stop item. */
+    void openTheMenuWhileLearning (FrozenEditor& frozen)
+    {
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        const juce::Point<float> menuAt { 260.0f, 430.0f };
+
+        frozen.editor->mouseDown (frozen.event (menuAt, right));
+        frozen.editor->mouseUp (frozen.event (menuAt, right));
+        const auto learn = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::learnWith12Db).getCentre();
+        frozen.editor->mouseDown (frozen.event (learn, left));
+        frozen.editor->mouseUp (frozen.event (learn, left));
+        ASSERT_TRUE (frozen.processor.getNoiseLearner().isLearning());
+
+        frozen.editor->mouseDown (frozen.event (menuAt, right));
+        frozen.editor->mouseUp (frozen.event (menuAt, right));
+        const auto stop = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::stopLearning).getCentre();
+        frozen.editor->mouseMove (frozen.event (stop));
+    }
+}
+
 TEST_F (EditorPicture, TheSpectrumMenuOverADisplayThatIsLearning)
 {
     FrozenEditor frozen;
-    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const juce::Point<float> menuAt { 260.0f, 430.0f };
-
-    frozen.editor->mouseDown (frozen.event (menuAt, right));
-    frozen.editor->mouseUp (frozen.event (menuAt, right));
-    const auto learn = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::learnWith12Db).getCentre();
-    frozen.editor->mouseDown (frozen.event (learn, left));
-    frozen.editor->mouseUp (frozen.event (learn, left));
-    ASSERT_TRUE (frozen.processor.getNoiseLearner().isLearning());
-
-    frozen.editor->mouseDown (frozen.event (menuAt, right));
-    frozen.editor->mouseUp (frozen.event (menuAt, right));
-    const auto stop = SpectrumMenu::itemArea (frozen.editor->getShownFrame().menuTopLeft, SpectrumMenu::stopLearning).getCentre();
-    frozen.editor->mouseMove (frozen.event (stop));
+    openTheMenuWhileLearning (frozen);
     expectSamePicture (frozen, *frozen.editor, "SpectrumMenu");
+}
+
+TEST_F (EditorPicture, InEnglishWithDenoisingOff)
+{
+    FrozenEditor frozen;
+    frozen.editor->setLanguage (Language::english);
+    frozen.setParameter ("denoiseEnabled", 0.0f);
+    expectSamePicture (frozen, *frozen.editor, "EnglishDenoisingOff");
+}
+
+TEST_F (EditorPicture, InEnglishWithTheMenuOpenWhileLearning)
+{
+    FrozenEditor frozen;
+    frozen.editor->setLanguage (Language::english);
+    openTheMenuWhileLearning (frozen);
+    expectSamePicture (frozen, *frozen.editor, "EnglishSpectrumMenu");
 }
 
 TEST_F (EditorPicture, TheCanvasScaledOnALargerSurface)

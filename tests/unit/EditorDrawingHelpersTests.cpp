@@ -41,11 +41,15 @@ TEST (EditorTexts, KnobValuesUseTheirDecimalsAndUnits)
 TEST (EditorTexts, BadgesShowTheRateInKilohertzAndTheLatencyInMilliseconds)
 {
     EXPECT_EQ (Chrome::sampleRateBadgeText (48000.0), "48.0 kHz");
-    EXPECT_EQ (Chrome::latencyBadgeText (128, 48000.0), utf8 ("延迟 2.7 ms"));
+    EXPECT_EQ (Chrome::latencyBadgeText (128, 48000.0, Language::chinese), utf8 ("延迟 2.7 ms"));
+    EXPECT_EQ (Chrome::latencyBadgeText (128, 48000.0, Language::english), "Lat. 2.7 ms");
     EXPECT_EQ (Chrome::sampleRateBadgeText (44100.0), "44.1 kHz");
-    EXPECT_EQ (Chrome::latencyBadgeText (128, 44100.0), utf8 ("延迟 2.9 ms"));
-    EXPECT_EQ (Chrome::sampleRateBadgeText (0.0), "0.0 kHz");
-    EXPECT_EQ (Chrome::latencyBadgeText (128, 0.0), utf8 ("延迟 0.0 ms"));
+    EXPECT_EQ (Chrome::latencyBadgeText (128, 44100.0, Language::chinese), utf8 ("延迟 2.9 ms"));
+
+    // Before the host has prepared the plug-in there is nothing to show, not a rate of 0.
+    EXPECT_EQ (Chrome::sampleRateBadgeText (0.0), utf8 ("—"));
+    EXPECT_EQ (Chrome::latencyBadgeText (128, 0.0, Language::chinese), utf8 ("延迟 —"));
+    EXPECT_EQ (Chrome::latencyBadgeText (0, 0.0, Language::english), utf8 ("Lat. —"));
 }
 
 TEST (EditorTexts, TooltipShowsTheNodeFrequencyAndLevel)

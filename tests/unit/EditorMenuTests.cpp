@@ -264,8 +264,9 @@ TEST_F (EditorMenu, WhileLearningTheFrameCountsDownInTenthsAndClearsAfter)
     editor->timerCallback();
     EXPECT_TRUE (frame().learning);
     EXPECT_NEAR (frame().learningTenthsLeft, 20, 1);
-    EXPECT_EQ (SpectrumDisplay::learningText (20), utf8 ("学习噪声中 Learning noise… 2.0 s"));
-    EXPECT_EQ (SpectrumDisplay::learningText (-1), utf8 ("学习噪声中 Learning noise…"));
+    EXPECT_EQ (SpectrumDisplay::learningText (20, Language::chinese), utf8 ("学习噪声中 Learning noise… 2.0 s"));
+    EXPECT_EQ (SpectrumDisplay::learningText (-1, Language::chinese), utf8 ("学习噪声中 Learning noise…"));
+    EXPECT_EQ (SpectrumDisplay::learningText (20, Language::english), utf8 ("Learning noise… 2.0 s"));
 
     // The items follow: no second capture can start, the running one can be stopped.
     openMenu();
@@ -278,4 +279,36 @@ TEST_F (EditorMenu, WhileLearningTheFrameCountsDownInTenthsAndClearsAfter)
     play (menuTestSilence (2.1));
     editor->timerCallback();
     EXPECT_FALSE (frame().learning);
+}
+
+TEST_F (EditorMenu, TheLanguageItemSwitchesEveryTextAndTheNextEditorRemembersIt)
+{
+    EXPECT_EQ (frame().language, Language::chinese) << "Chinese until the user chooses otherwise";
+
+    choose (SpectrumMenu::switchLanguage);
+    EXPECT_EQ (frame().language, Language::english);
+    EXPECT_EQ (gestures.begins, 0) << "the language is no parameter of the project";
+
+    // Another editor on the same user's settings, in this host or another, opens in English.
+    editor.reset();
+    editor = std::make_unique<QuellorAudioProcessorEditor> (processor, settingsFile());
+    EXPECT_EQ (frame().language, Language::english);
+
+    choose (SpectrumMenu::switchLanguage);
+    EXPECT_EQ (frame().language, Language::chinese);
+    EXPECT_EQ (EditorSettings (settingsFile()).getLanguage(), Language::chinese);
+}
+
+TEST (EditorSettings, AFileThatIsMissingOrSaysSomethingElseMeansChinese)
+{
+    const juce::TemporaryFile file (".settings");
+    EXPECT_EQ (EditorSettings (file.getFile()).getLanguage(), Language::chinese);
+
+    {
+        juce::PropertiesFile written (file.getFile(), {});
+        written.setValue ("language", "fr");
+        ASSERT_TRUE (written.save());
+    }
+
+    EXPECT_EQ (EditorSettings (file.getFile()).getLanguage(), Language::chinese);
 }

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         processor.addListener (&gestures);
-        editor = std::make_unique<QuellorAudioProcessorEditor> (processor);
+        editor = std::make_unique<QuellorAudioProcessorEditor> (processor, settingsFile());
     }
 
     void TearDown() override
@@ -89,6 +89,10 @@ protected:
     void release (juce::Point<float> p)                                { editor->mouseUp (event (p)); }
     void move (juce::Point<float> p)                                   { editor->mouseMove (event (p)); }
 
+    /** Where the editors of this test remember the user's choices, never the user's own file. */
+    juce::File settingsFile() const  { return settings.getFile(); }
+
+    juce::TemporaryFile settings { ".settings" };
     QuellorAudioProcessor processor;
     GestureCounter gestures;
     std::unique_ptr<QuellorAudioProcessorEditor> editor;
