@@ -60,40 +60,6 @@ namespace
         return mean > smallestOverlapSum ? 1.0f / mean : 1.0f;
     }
 
-    struct NodeSpan
-    {
-        int low = 0;
-        int high = 0;
-        float fraction = 0.0f;
-    };
-
-    // Where a frequency lies on the node curve; an exact node frequency takes
-    // fraction 1 towards that node from the interval below it.
-    NodeSpan nodeSpanFor (float frequency) noexcept
-    {
-        constexpr auto lastNode = SpectralDenoiser::numNodes - 1;
-
-        if (frequency <= nodeFrequencies.front())
-            return {};
-
-        if (frequency >= nodeFrequencies.back())
-            return { lastNode, lastNode, 0.0f };
-
-        for (int i = 0; i < lastNode; ++i)
-        {
-            const auto lowHz = nodeFrequencies[(size_t) i];
-            const auto highHz = nodeFrequencies[(size_t) i + 1];
-
-            if (frequency >= lowHz && frequency <= highHz)
-            {
-                const auto fraction = (std::log (frequency) - std::log (lowHz)) / (std::log (highHz) - std::log (lowHz));
-                return { i, i + 1, juce::jlimit (0.0f, 1.0f, fraction) };
-            }
-        }
-
-        return { 0, lastNode, 0.0f };
-    }
-
     using LevelMaths::smoothingCoefficient;
     using LevelMaths::toDecibels;
 }
@@ -117,7 +83,8 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
     fft.prepare (order);
     window = makePeriodicHann (size);
     magnitudeScale = magnitudeNormalisation / (float) size;
-    olaGain = overlapAddGain (window, hopSize) / (float) size;   // the inverse transform leaves its output scaled by N
+    olaWeight = overlapAddGain (window, hopSize);
+    olaGain = olaWeight / (float) size;   // the inverse transform leaves its output scaled by N
 
     binLowNode.resize ((size_t) bins);
     binHighNode.resize ((size_t) bins);
@@ -148,11 +115,16 @@ void SpectralDenoiser::prepare (double newSampleRate, int numChannels)
         state.outputRing.assign ((size_t) size, 0.0f);
         state.smoothedMagnitude.assign ((size_t) bins, 0.0f);
         state.binGain.assign ((size_t) bins, 1.0f);
+        state.overlapWeight.assign ((size_t) size, 0.0f);
         state.frame = fft.makeBuffer();
         state.spectrum = fft.makeBuffer();
         state.writePos = 0;
         state.hopCounter = 0;
     }
+
+    enhanced.prepare (newSampleRate, (int) channels.size(), size);
+    engineChosen = false;
+    fadeLeft = 0;
 
     resetFeed();
     numPublishedBins.store (bins, relaxed);
@@ -165,10 +137,15 @@ void SpectralDenoiser::resetFeed() noexcept
 
     for (auto& gain : gainDb)
         gain.store (idleGainDb, relaxed);
+
+    for (auto& level : noiseDb)
+        level.store (idleLevelDb, relaxed);
+
+    noiseTracked.store (false, relaxed);
 }
 
 void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb,
-                                NoiseCapture* capture) noexcept
+                                NoiseCapture* capture, const DenoiserOptions& options) noexcept
 {
     const auto numChannelsToProcess = std::min ((int) channels.size(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
@@ -176,7 +153,25 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
 
     updateCurve (nodeDb, rangeDb);
 
-    const auto framesToCapture = capture != nullptr && numChannelsToProcess > 0
+    if (numChannelsToProcess == 0)
+        return;
+
+    const auto wantsEnhanced = options.mode == DenoiserMode::enhanced;
+
+    if (! engineChosen)
+    {
+        engine = wantsEnhanced ? Engine::enhanced : Engine::classic;
+        engineChosen = true;
+    }
+    else if (wantsEnhanced != (engine == Engine::toEnhanced || engine == Engine::enhanced))
+    {
+        switchEngine (wantsEnhanced);
+    }
+
+    if (engine != Engine::classic)
+        enhanced.setCurve (nodeDb, options.curveMarginDb, rangeDb);
+
+    const auto framesToCapture = capture != nullptr
                                    ? capture->beginBlock (sampleRate.load (relaxed), ringMask + 1, numBins.load (relaxed), hopSize)
                                    : 0;
     auto framesInFirstChannel = 0;
@@ -184,32 +179,50 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     for (int c = 0; c < numChannelsToProcess; ++c)
     {
         auto& state = channels[(size_t) c];
-        auto* inputRing = state.inputRing.data();
-        auto* outputRing = state.outputRing.data();
         auto* samples = buffer.getWritePointer (c);
         auto frames = 0;
 
-        for (int j = 0; j < numSamples; ++j)
+        if (engine != Engine::classic)
         {
-            inputRing[state.writePos] = LevelMaths::audibleOrSilent (samples[j]);
+            frames = processBlended (c, samples, numSamples, enabled, options.trackNoise, capture, framesToCapture);
+        }
+        else
+        {
+            enhanced.remember (c, samples, numSamples);
 
-            const auto delayed = outputRing[state.writePos];
-            outputRing[state.writePos] = 0.0f;
+            auto* inputRing = state.inputRing.data();
+            auto* outputRing = state.outputRing.data();
 
-            state.writePos = (state.writePos + 1) & ringMask;
-
-            if (++state.hopCounter >= hopSize)
+            for (int j = 0; j < numSamples; ++j)
             {
-                state.hopCounter = 0;
-                processFrame (state, enabled, frames < framesToCapture ? capture : nullptr);
-                ++frames;
-            }
+                inputRing[state.writePos] = LevelMaths::audibleOrSilent (samples[j]);
 
-            samples[j] = delayed;
+                const auto delayed = outputRing[state.writePos];
+                outputRing[state.writePos] = 0.0f;
+
+                state.writePos = (state.writePos + 1) & ringMask;
+
+                if (++state.hopCounter >= hopSize)
+                {
+                    state.hopCounter = 0;
+                    processFrame (state, enabled, frames < framesToCapture ? capture : nullptr);
+                    ++frames;
+                }
+
+                samples[j] = delayed;
+            }
         }
 
         if (c == 0)
             framesInFirstChannel = frames;
+    }
+
+    if (engine == Engine::toEnhanced || engine == Engine::toClassic)
+    {
+        fadeLeft -= numSamples;
+
+        if (fadeLeft <= 0)
+            engine = engine == Engine::toEnhanced ? Engine::enhanced : Engine::classic;
     }
 
     if (framesToCapture > 0)
@@ -220,7 +233,132 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     // frames of one block pass in microseconds, faster than any display reads. Converting every
     // frame's bins to decibels cost a third of the denoiser's time.
     if (framesInFirstChannel > 0)
+    {
         publishFeed (channels.front());
+
+        const auto tracked = options.trackNoise && engine != Engine::classic;
+
+        if (tracked)
+            publishNoise();
+
+        noiseTracked.store (tracked, relaxed);
+    }
+}
+
+void SpectralDenoiser::switchEngine (bool toEnhanced) noexcept
+{
+    // Each sample's output is the share of it the plain frames have made (their window
+    // weights, summed as they overlap) plus the rest from the enhanced filter, so the mix is
+    // complete at every sample and moves over one frame as the frames of one engine end and
+    // those of the other begin.
+    if (toEnhanced)
+    {
+        if (engine == Engine::classic)
+        {
+            for (size_t c = 0; c < channels.size(); ++c)
+            {
+                weighPendingFrames (channels[c]);
+                enhanced.resume ((int) c);
+            }
+        }
+
+        engine = Engine::toEnhanced;
+    }
+    else
+    {
+        engine = Engine::toClassic;
+    }
+
+    fadeLeft = fftSize.load (relaxed);
+}
+
+void SpectralDenoiser::weighPendingFrames (ChannelState& state) const noexcept
+{
+    // The frame made hopCounter samples ago reaches d samples ahead with its window at
+    // d + hopCounter, and each earlier one a hop further in.
+    const auto size = fftSize.load (relaxed);
+    const auto mask = size - 1;
+    std::fill (state.overlapWeight.begin(), state.overlapWeight.end(), 0.0f);
+
+    for (int d = 0; d < size; ++d)
+        for (auto i = d + state.hopCounter; i < size; i += hopSize)
+            state.overlapWeight[(size_t) ((state.writePos + d) & mask)] += olaWeight * window[(size_t) i];
+}
+
+int SpectralDenoiser::processBlended (int channel, float* samples, int numSamples, bool enabled, bool trackNoise,
+                                      NoiseCapture* capture, int framesToCapture) noexcept
+{
+    auto& state = channels[(size_t) channel];
+    auto* inputRing = state.inputRing.data();
+    auto* outputRing = state.outputRing.data();
+    auto* overlapWeight = state.overlapWeight.data();
+    const auto ringMask = fftSize.load (relaxed) - 1;
+    const auto plainFrames = engine == Engine::toClassic;
+    auto frames = 0;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto x = LevelMaths::audibleOrSilent (samples[j]);
+        inputRing[state.writePos] = x;
+
+        const auto plain = outputRing[state.writePos];
+        const auto plainWeight = overlapWeight[state.writePos];
+        outputRing[state.writePos] = 0.0f;
+        overlapWeight[state.writePos] = 0.0f;
+        state.writePos = (state.writePos + 1) & ringMask;
+
+        const auto filtered = enhanced.next (channel, x);
+
+        if (++state.hopCounter >= hopSize)
+        {
+            state.hopCounter = 0;
+            auto* frameCapture = frames < framesToCapture ? capture : nullptr;
+
+            if (plainFrames)
+                processFrame (state, enabled, frameCapture, true);
+
+            enhanced.analyse (channel, enabled, trackNoise);
+
+            if (! plainFrames)
+                takeEnhancedFrame (channel, frameCapture);
+
+            ++frames;
+        }
+
+        samples[j] = plain + (1.0f - plainWeight) * filtered;
+    }
+
+    return frames;
+}
+
+void SpectralDenoiser::takeEnhancedFrame (int channel, NoiseCapture* capture) noexcept
+{
+    // The feed and the gains shown come from the enhanced analysis at the frame's bins, so
+    // the display, a capture and a later switch back all carry on from them.
+    auto& state = channels[(size_t) channel];
+    const auto* spectrum = enhanced.getDisplaySpectrum (channel);
+    const auto powerScale = enhanced.getDisplayPowerScale();
+    const auto bins = numBins.load (relaxed);
+
+    for (int k = 0; k < bins; ++k)
+    {
+        const auto re = spectrum[2 * k];
+        const auto im = spectrum[2 * k + 1];
+        const auto magnitude = std::sqrt ((re * re + im * im) * powerScale);
+        state.smoothedMagnitude[(size_t) k] = (1.0f - magnitudeSmoothing) * magnitude + magnitudeSmoothing * state.smoothedMagnitude[(size_t) k];
+        state.binGain[(size_t) k] = enhanced.getDisplayGain (channel, k);
+    }
+
+    if (capture != nullptr)
+        capture->addFrame (spectrum, powerScale);
+}
+
+void SpectralDenoiser::publishNoise() noexcept
+{
+    const auto bins = numBins.load (relaxed);
+
+    for (int k = 0; k < bins; ++k)
+        noiseDb[(size_t) k].store (toDecibels (std::sqrt (enhanced.getDisplayNoise (0, k))), relaxed);
 }
 
 float SpectralDenoiser::getThresholdDb (int bin, const float* nodeDb) const noexcept
@@ -251,7 +389,7 @@ void SpectralDenoiser::updateCurve (const float* nodeDb, float rangeDb) noexcept
     rangeGain = juce::Decibels::decibelsToGain (-rangeDb, -1000.0f);
 }
 
-void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, NoiseCapture* capture) noexcept
+void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, NoiseCapture* capture, bool weigh) noexcept
 {
     const auto size = fftSize.load (relaxed);
     const auto bins = numBins.load (relaxed);
@@ -307,6 +445,12 @@ void SpectralDenoiser::processFrame (ChannelState& state, bool enabled, NoiseCap
 
     for (int i = firstRun; i < size; ++i)
         outputRing[i - firstRun] += frame[i] * olaGain;
+
+    if (weigh)
+    {
+        for (int i = 0; i < size; ++i)
+            state.overlapWeight[(size_t) ((state.writePos + i) & (size - 1))] += olaWeight * analysisWindow[i];
+    }
 }
 
 void SpectralDenoiser::publishFeed (const ChannelState& state) noexcept

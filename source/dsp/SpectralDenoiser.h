@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LowDelayDenoiser.h"
+#include "dsp/NodeCurve.h"
 #include "dsp/NoiseCapture.h"
 #include "dsp/RealFft.h"
 
@@ -10,14 +12,27 @@
 #include <memory>
 #include <vector>
 
-/** Frequencies in Hz of the threshold curve's nodes, node 1 (the lowest) first.
-    They are 100 * 10^(2i/15) rounded to one decimal; the editor places its
-    curve nodes with the same table.
-*/
-inline constexpr std::array<float, 16> nodeFrequencies { 100.0f,  135.9f,  184.7f,  251.2f,
-                                                         341.5f,  464.2f,  631.0f,  857.8f,
-                                                         1166.0f, 1584.9f, 2154.4f, 2928.6f,
-                                                         3981.1f, 5409.9f, 7353.2f, 10000.0f };
+/** How SpectralDenoiser finds and attenuates the noise. Both modes have the same latency. */
+enum class DenoiserMode
+{
+    /** Each bin of the frame is lowered by its distance under the curve, capped by the range. */
+    classic,
+
+    /** A frame twice as long, Wiener gains against the noise the curve gives, applied as a
+        linear-phase filter (LowDelayDenoiser). */
+    enhanced
+};
+
+struct DenoiserOptions
+{
+    DenoiserMode mode = DenoiserMode::classic;
+
+    /** Enhanced only: whether the noise estimate follows the noise while the audio plays. */
+    bool trackNoise = false;
+
+    /** Enhanced only: how far the curve lies above the noise it stands for, in dB. */
+    float curveMarginDb = 0.0f;
+};
 
 /** A short-time Fourier transform noise reducer.
 
@@ -80,9 +95,11 @@ public:
         @param capture  if not null, given every analysed frame of every channel while a
                         capture runs, in the scale of `spectrumDb` (its power is the
                         displayed level's square); the audio is the same either way
+        @param options  the mode; a change of mode crossfades frame by frame over one
+                        frame, with the delay unchanged
     */
     void process (juce::AudioBuffer<float>& buffer, bool enabled, const float* nodeDb, float rangeDb,
-                  NoiseCapture* capture = nullptr) noexcept;
+                  NoiseCapture* capture = nullptr, const DenoiserOptions& options = {}) noexcept;
 
     /** The threshold the curve gives at a bin of the prepared frame: linear in
         dB over log-frequency between nodes, flat below node 1 and above node 16.
@@ -96,6 +113,10 @@ private:
         std::vector<float> outputRing;
         std::vector<float> smoothedMagnitude;
         std::vector<float> binGain;
+
+        /** While the mode changes: how much of each sample in `outputRing` the plain
+            frames have made; the enhanced output makes the rest. */
+        std::vector<float> overlapWeight;
         RealFft::Buffer frame;
         RealFft::Buffer spectrum;
 
@@ -128,6 +149,7 @@ private:
     std::vector<float> window;
     float magnitudeScale = 1.0f;
     float olaGain = 1.0f;
+    float olaWeight = 1.0f;    // olaGain without the transform's scale: a frame's share of a sample per window unit
     std::vector<int> binLowNode;
     std::vector<int> binHighNode;
     std::vector<float> binNodeFraction;
@@ -144,6 +166,14 @@ private:
     float gainRelease = 0.0f;
     std::vector<ChannelState> channels;
 
+    LowDelayDenoiser enhanced;
+
+    // Which engine makes the output; the two between are crossfades, for `fadeLeft` samples more.
+    enum class Engine { classic, toEnhanced, enhanced, toClassic };
+    Engine engine = Engine::classic;
+    bool engineChosen = false;    // the first block after a prepare starts in its mode, with no crossfade
+    int fadeLeft = 0;
+
 public:
     /** Smoothed input level of channel 0 per bin, in dB (floored at -160).
         Sized for the largest frame, so that it never moves under a reader.
@@ -159,11 +189,23 @@ public:
     */
     std::atomic<int> numPublishedBins { 0 };
 
+    /** The enhanced mode's tracked noise estimate of channel 0 per bin, in dB on the scale
+        of `spectrumDb`; valid while `noiseTracked` is true (the estimate is followed).
+    */
+    std::array<std::atomic<float>, maxNumBins> noiseDb;
+    std::atomic<bool> noiseTracked { false };
+
 private:
     void resetFeed() noexcept;
     void updateCurve (const float* nodeDb, float rangeDb) noexcept;
-    void processFrame (ChannelState& state, bool enabled, NoiseCapture* capture) noexcept;
+    void processFrame (ChannelState& state, bool enabled, NoiseCapture* capture, bool weigh = false) noexcept;
     void publishFeed (const ChannelState& state) noexcept;
+    void switchEngine (bool toEnhanced) noexcept;
+    void weighPendingFrames (ChannelState& state) const noexcept;
+    int processBlended (int channel, float* samples, int numSamples, bool enabled, bool trackNoise,
+                        NoiseCapture* capture, int framesToCapture) noexcept;
+    void takeEnhancedFrame (int channel, NoiseCapture* capture) noexcept;
+    void publishNoise() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralDenoiser)
 };

@@ -11,5 +11,10 @@ void QuellorAudioProcessor::runDenoiser (juce::AudioBuffer<float>& buffer)
 
     const auto rangeDb = denoiseRangeValue->load();
 
-    denoiser.process (buffer, enabled, nodeDb.data(), rangeDb, &noiseLearner.getCapture());
+    DenoiserOptions options;
+    options.mode = denoiseModeValue->load() > 0.5f ? DenoiserMode::enhanced : DenoiserMode::classic;
+    options.trackNoise = noiseTrackingValue->load() > 0.5f;
+    options.curveMarginDb = NoiseLearner::defaultMarginDb;   // the curve a capture learns stands this far above the noise
+
+    denoiser.process (buffer, enabled, nodeDb.data(), rangeDb, &noiseLearner.getCapture(), options);
 }

@@ -11,6 +11,11 @@ namespace ParameterIds
     inline constexpr const char* attack         = "attack";
     inline constexpr const char* release        = "release";
     inline constexpr const char* denoiseRange   = "denoiseRange";
+    inline constexpr const char* denoiseMode    = "denoiseMode";
+    inline constexpr const char* noiseTracking  = "noiseTracking";
+
+    /** The choices of "denoiseMode", in the order of SpectralDenoiser::Mode. */
+    inline const juce::StringArray denoiseModeNames { "Classic", "Enhanced" };
 
     inline constexpr int numDenoiseNodes = 16;
 

@@ -43,6 +43,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuellorAudioProcessor::creat
         if (p.type == ParameterTable::Type::toggle)
             params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { p.id, parameterVersion },
                                                                           p.name, p.defaultValue > 0.5f));
+        else if (p.type == ParameterTable::Type::choice)
+            params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { p.id, parameterVersion },
+                                                                            p.name, p.choices, (int) p.defaultValue));
         else
             params.push_back (makeFloat (p.id, p.name, p.minimum, p.maximum, p.interval, p.skew, p.defaultValue));
     }

@@ -13,7 +13,8 @@ namespace ParameterTable
     enum class Type
     {
         toggle,   // a switch: 0 (off) or 1 (on)
-        number
+        number,
+        choice    // one of `choices`, by its index from 0
     };
 
     struct Entry
@@ -21,6 +22,7 @@ namespace ParameterTable
         juce::String id, name;
         Type type;
         float minimum, maximum, interval, skew, defaultValue;
+        juce::StringArray choices {};
     };
 
     inline const std::vector<Entry>& entries()
@@ -41,6 +43,9 @@ namespace ParameterTable
                                   -80.0f, 0.0f, 0.1f, 1.0f, -60.0f });
 
             list.push_back ({ ParameterIds::denoiseRange, "Denoise Range", T::number, 0.0f, 80.0f, 0.1f, 1.0f, 12.0f });
+            list.push_back ({ ParameterIds::denoiseMode, "Denoise Mode", T::choice, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f,
+                              ParameterIds::denoiseModeNames });
+            list.push_back ({ ParameterIds::noiseTracking, "Noise Tracking", T::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f });
             return list;
         }();
 

@@ -17,6 +17,8 @@ QuellorAudioProcessor::QuellorAudioProcessor()
         nodeDbValues[static_cast<size_t> (n - 1)] = parameters.getRawParameterValue (ParameterIds::denoiseNode (n));
 
     denoiseRangeValue = parameters.getRawParameterValue (ParameterIds::denoiseRange);
+    denoiseModeValue = parameters.getRawParameterValue (ParameterIds::denoiseMode);
+    noiseTrackingValue = parameters.getRawParameterValue (ParameterIds::noiseTracking);
 }
 
 QuellorAudioProcessor::~QuellorAudioProcessor() = default;

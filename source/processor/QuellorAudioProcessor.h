@@ -101,6 +101,8 @@ private:
 
     std::array<std::atomic<float>*, ParameterIds::numDenoiseNodes> nodeDbValues {};
     std::atomic<float>* denoiseRangeValue = nullptr;
+    std::atomic<float>* denoiseModeValue = nullptr;
+    std::atomic<float>* noiseTrackingValue = nullptr;
 
     NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
 

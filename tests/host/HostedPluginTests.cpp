@@ -13,7 +13,7 @@ TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
     const auto ids = ExpectedPlugin::parameterIds();
     const auto names = ExpectedPlugin::parameterNames();
 
-    ASSERT_EQ (parameters.size(), 23);
+    ASSERT_EQ (parameters.size(), ids.size() + 1);
 
     for (int i = 0; i < ids.size(); ++i)
     {
@@ -25,7 +25,7 @@ TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
         EXPECT_EQ (hosted->getParameterID(), juce::String (hash)) << ids[i];
     }
 
-    auto* bypass = parameters[22];
+    auto* bypass = parameters[ids.size()];
     EXPECT_EQ (bypass->getName (100), "Bypass");
     EXPECT_EQ (plugin->getBypassParameter(), bypass);
     EXPECT_FLOAT_EQ (bypass->getDefaultValue(), 0.0f);

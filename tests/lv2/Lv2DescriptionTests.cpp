@@ -150,6 +150,6 @@ TEST_F (Lv2Description, TheTwentyTwoParametersHaveTheirNamesRangesAndDefaults)
         EXPECT_FLOAT_EQ (it->minimum, range.minimum);
         EXPECT_FLOAT_EQ (it->maximum, range.maximum);
         EXPECT_FLOAT_EQ (it->defaultValue, range.defaultValue);
-        EXPECT_EQ (contains (it->properties, core ("toggled")), ids[i] == "denoiseEnabled");
+        EXPECT_EQ (contains (it->properties, core ("toggled")), ids[i] == "denoiseEnabled" || ids[i] == "noiseTracking");
     }
 }

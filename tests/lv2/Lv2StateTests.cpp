@@ -70,7 +70,7 @@ TEST (Lv2State, TheStoredStateHoldsEveryParameterTheHostSet)
 {
     auto instance = instanceWith (ExpectedPlugin::changedValues());
     const auto stored = storedValues (*instance);
-    EXPECT_EQ (stored.size(), 22u);
+    EXPECT_EQ (stored.size(), (size_t) ExpectedPlugin::parameterIds().size());
 
     for (const auto& [id, value] : ExpectedPlugin::changedValues())
     {
@@ -134,7 +134,7 @@ TEST (Lv2State, AStateStringOfAForgedSizeChangesNothing)
 {
     auto instance = instanceWith (ExpectedPlugin::changedValues());
     const auto before = storedValues (*instance);
-    ASSERT_EQ (before.size(), 22u);
+    ASSERT_EQ (before.size(), (size_t) ExpectedPlugin::parameterIds().size());
 
     // Saved at the defaults: any of it restored would change what the instance holds.
     const auto atDefaults = instanceWith ({})->saveState();
@@ -151,7 +151,7 @@ TEST (Lv2State, AStateStringOfAForgedSizeChangesNothing)
     ASSERT_TRUE (instance->restoreState (atDefaults));
     runBlock (*instance);
     const auto restored = storedValues (*instance);
-    ASSERT_EQ (restored.size(), 22u);
+    ASSERT_EQ (restored.size(), (size_t) ExpectedPlugin::parameterIds().size());
 
     for (const auto& [id, value] : defaultValues())
         EXPECT_NEAR (restored.at (id), value, 1.0e-4) << id;

@@ -29,6 +29,9 @@ std::map<juce::String, AtDefault> expectedAtDefault()
     for (int n = 1; n <= 16; ++n)
         expected["denoiseNode" + juce::String (n) + "Db"] = { 0.25f, "-60.0" };
 
+    // Added after the 22, at defaults that sound as projects saved before them did.
+    expected["denoiseMode"] = { 0.0f, "Classic" };
+    expected["noiseTracking"] = { 0.0f, "Off" };
     return expected;
 }
 

@@ -120,21 +120,7 @@ namespace
 
         double thresholdAt (int bin, const NodeCurve& curve) const
         {
-            const auto frequency = std::max (1.0, sampleRate * bin / size);
-
-            if (frequency <= nodeFrequencies.front())
-                return curve.front();
-
-            if (frequency >= nodeFrequencies.back())
-                return curve.back();
-
-            size_t low = 0;
-
-            while (frequency > nodeFrequencies[low + 1])
-                ++low;
-
-            const auto fraction = std::log (frequency / nodeFrequencies[low]) / std::log ((double) nodeFrequencies[low + 1] / nodeFrequencies[low]);
-            return curve[low] + (curve[low + 1] - curve[low]) * fraction;
+            return curveLevelDb (std::max (1.0, sampleRate * bin / size), curve);
         }
 
         double sampleRate;

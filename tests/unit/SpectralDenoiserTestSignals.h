@@ -19,6 +19,26 @@ namespace DenoiserTestSignals
         return curve;
     }
 
+    /** The threshold curve's level at a frequency in dB, worked out in double precision:
+        linear in dB over log-frequency between nodes, flat beyond the end nodes.
+    */
+    inline double curveLevelDb (double frequency, const NodeCurve& curve)
+    {
+        if (frequency <= nodeFrequencies.front())
+            return curve.front();
+
+        if (frequency >= nodeFrequencies.back())
+            return curve.back();
+
+        size_t low = 0;
+
+        while (frequency > nodeFrequencies[low + 1])
+            ++low;
+
+        const auto fraction = std::log (frequency / nodeFrequencies[low]) / std::log ((double) nodeFrequencies[low + 1] / nodeFrequencies[low]);
+        return curve[low] + (curve[low + 1] - curve[low]) * fraction;
+    }
+
     /** Uniform noise in [-amplitude, amplitude], the same for the same seed. */
     inline std::vector<float> noise (int numSamples, float amplitude, std::int64_t seed)
     {
@@ -56,7 +76,7 @@ namespace DenoiserTestSignals
         sizes repeat the given pattern.
     */
     inline void processInBlocks (SpectralDenoiser& denoiser, Signal& signal, const std::vector<int>& blockSizes,
-                                 bool enabled, const NodeCurve& curve, float rangeDb)
+                                 bool enabled, const NodeCurve& curve, float rangeDb, const DenoiserOptions& options = {})
     {
         const auto numChannels = (int) signal.size();
         const auto numSamples = (int) signal.front().size();
@@ -71,7 +91,7 @@ namespace DenoiserTestSignals
         {
             const auto length = std::min (blockSizes[pattern++ % blockSizes.size()], numSamples - start);
             juce::AudioBuffer<float> block (pointers.data(), numChannels, start, length);
-            denoiser.process (block, enabled, curve.data(), rangeDb);
+            denoiser.process (block, enabled, curve.data(), rangeDb, nullptr, options);
             start += length;
         }
     }

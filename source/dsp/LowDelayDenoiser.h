@@ -1,0 +1,131 @@
+#pragma once
+
+#include "dsp/NodeCurve.h"
+#include "dsp/NoiseTracker.h"
+#include "dsp/RealFft.h"
+
+#include <array>
+#include <vector>
+
+/** The enhanced denoiser: the resolution of a frame twice the delay, at the delay of one.
+
+    Every hop (a quarter of the delay N) the last 2N samples are analysed with a Hann window,
+    and each of the N + 1 bins gets a Wiener gain from its a-priori SNR against the noise
+    estimate (decision-directed), floored by the range. The gains become a linear-phase FIR of
+    2N - 1 taps (their impulse response, Hann-tapered, which smooths them across frequency),
+    centred N - 1 samples back; the filter of each hop is applied to the samples of that hop,
+    one sample behind the input, so every sample leaves exactly N samples after it entered and
+    only input that has arrived is ever used.
+
+    The noise estimate is the threshold curve less its margin; with tracking on it follows the
+    noise from there while the audio plays (NoiseTracker).
+
+    Powers are kept in the scale of the plain denoiser's displayed levels, for noise: a noise
+    reads the same power per bin in both (a steady sine reads 3 dB more here).
+
+    Threads: `prepare` on the set-up thread; all else on the audio thread, without allocating.
+*/
+class LowDelayDenoiser
+{
+public:
+    /** @param delay  N: the latency in samples, a power of two of at least 4 */
+    void prepare (double sampleRate, int numChannels, int delay);
+
+    /** The noise estimate from the curve: each bin's curve level less marginDb. Only a
+        change of curve, margin or range redraws it, and a redrawn curve restarts tracking
+        from it.
+    */
+    void setCurve (const float* nodeDb, float marginDb, float rangeDb) noexcept;
+
+    /** Keeps a channel's history current while the other engine makes the output. */
+    void remember (int channel, const float* samples, int numSamples) noexcept;
+
+    /** Takes over a channel mid-hop from its history alone: the a-priori SNR memory is
+        forgotten and the filter is a plain delay until the next analysis.
+    */
+    void resume (int channel) noexcept;
+
+    /** The next output sample of a channel for its next input. Call `analyse` right after
+        every hop-th sample.
+    */
+    float next (int channel, float input) noexcept
+    {
+        auto& state = channels[(size_t) channel];
+        const auto* newest = state.history.data() + state.historyPos + historySize;
+        auto output = state.pending[(size_t) state.hopPhase];
+
+        // Taps that reach samples of this hop, which arrived after the hop's filter was made.
+        for (int m = 0; m < state.hopPhase; ++m)
+            output += state.taps[(size_t) m] * newest[-m];
+
+        state.historyPos = (state.historyPos + 1) & (historySize - 1);
+        state.history[(size_t) state.historyPos] = input;
+        state.history[(size_t) (state.historyPos + historySize)] = input;
+        ++state.hopPhase;
+        return output;
+    }
+
+    /** Analyses the channel's last frame and makes the filter for its next hop.
+
+        @param enabled   false makes the filter a plain delay
+        @param tracking  whether the noise estimate follows the audio
+    */
+    void analyse (int channel, bool enabled, bool tracking) noexcept;
+
+    int getHopSize() const noexcept                     { return hopSize; }
+
+    /** The last analysed frame of a channel at the plain denoiser's bins (every second bin
+        here, the same frequencies): interleaved re, im pairs whose squared magnitude times
+        `getDisplayPowerScale` is the power, and the gains applied there.
+    */
+    const float* getDisplaySpectrum (int channel) const noexcept  { return channels[(size_t) channel].displaySpectrum.data(); }
+    float getDisplayGain (int channel, int displayBin) const noexcept { return channels[(size_t) channel].gain[2 * (size_t) displayBin]; }
+    float getDisplayPowerScale() const noexcept         { return powerScale; }
+
+    /** A channel's noise estimate at the plain denoiser's bins, as a power. */
+    float getDisplayNoise (int channel, int displayBin) const noexcept { return channels[(size_t) channel].noise[2 * (size_t) displayBin]; }
+
+private:
+    struct ChannelState
+    {
+        /** Every sample is written twice, historySize apart, so that the last historySize
+            samples always lie in one unbroken run, ending with the newest at
+            historyPos + historySize. */
+        std::vector<float> history;
+        int historyPos = 0;
+        int hopPhase = 0;
+
+        std::vector<float> taps;        // 2N - 1, the filter of the current hop
+        std::vector<float> pending;     // hop: each sample's output from the samples before the hop
+        std::vector<float> cleanPower;  // N + 1: the last frame's estimated speech power
+        std::vector<float> gain;        // N + 1
+        std::vector<float> noise;       // N + 1: the noise estimate in use
+        std::vector<float> power;       // N + 1: the last frame's power
+        std::vector<float> displaySpectrum;
+        RealFft::Buffer frame, spectrum;
+        NoiseTracker tracker;
+        bool tracked = false;
+    };
+
+    int delaySamples = 0;
+    int frameSize = 0;
+    int hopSize = 0;
+    int numBins = 0;
+    int numTaps = 0;
+    int historySize = 0;
+    float powerScale = 1.0f;
+
+    RealFft fft;
+    std::vector<float> window;
+    std::vector<float> taper;            // the taps' Hann taper, with the inverse transform's 1/size
+    std::vector<NodeSpan> binSpans;
+    std::vector<float> curveNoise;       // N + 1: the noise the curve gives
+    float rangeGain = 1.0f;
+    std::array<float, nodeFrequencies.size()> curveNodeDb {};
+    float curveMarginDb = 0.0f;
+    float curveRangeDb = 0.0f;
+    bool curveIsCurrent = false;
+    std::vector<ChannelState> channels;
+
+    void makeFilter (ChannelState& state) noexcept;
+};
