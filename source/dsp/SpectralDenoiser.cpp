@@ -139,7 +139,7 @@ void SpectralDenoiser::resetFeed() noexcept
         gain.store (idleGainDb, relaxed);
 
     for (auto& level : noiseDb)
-        level.store (idleLevelDb, relaxed);
+        level.store (LevelMaths::displayFloorDb, relaxed);
 
     noiseTracked.store (false, relaxed);
 }
