@@ -132,7 +132,9 @@ namespace Chrome
 
     juce::String creditLine()
     {
-        return "Tarvelo 1.0  -  spectral denoiser and gate by Brindlemoor";
+        // The major and minor parts of the version the build gives the plug-in.
+        const auto version = juce::StringArray::fromTokens (JucePlugin_VersionString, ".", "");
+        return "Tarvelo " + version[0] + "." + version[1] + "  -  spectral denoiser and gate by Brindlemoor";
     }
 
     juce::String sampleRateBadgeText (double sampleRate)
