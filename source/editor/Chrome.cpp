@@ -80,7 +80,6 @@ namespace
     constexpr float titleSize = 12.0f;
     constexpr float legendSize = 9.0f;
     constexpr float legendBarCorner = 1.5f;
-    constexpr float legendMistAlpha = 0.5f;
 
     // The software notice.
     const juce::Colour noticeBackground { 0xff1b1a17 };
@@ -220,7 +219,8 @@ namespace
                                          titleSize, Palette::ink, true);
 
         g.fillRoundedRect ({ 452.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::cyan);
-        g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::mist.withAlpha (legendMistAlpha));
+        // The input trace is pale on the dark display; on the metal its swatch needs the darker slate.
+        g.fillRoundedRect ({ 520.0f, 66.5f, 14.0f, 3.0f }, legendBarCorner, Palette::slate);
     }
 
     // Nothing else is drawn where the labels lie, so they look the same over the cached metal.

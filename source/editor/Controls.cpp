@@ -71,6 +71,14 @@ namespace Controls
         return switchLabel.in (language) + (on ? " ON" : " OFF");
     }
 
+    juce::Rectangle<float> switchLabelArea (bool on)
+    {
+        // The thumb takes a square of the switch's height at the end it stands at.
+        const auto width = switchArea.getWidth() - switchLabelInset - switchArea.getHeight();
+        const auto left = on ? switchArea.getX() + switchLabelInset : switchArea.getX() + switchArea.getHeight();
+        return { left, switchArea.getY(), width, switchArea.getHeight() };
+    }
+
     juce::String formatKnobText (int knob, float value)
     {
         switch (knob)
@@ -135,8 +143,6 @@ void Controls::paintDenoiseSwitch (GLUi& g, const EditorFrame& frame)
                   Palette::ink.withAlpha (thumbShadowAlpha), thumbShadowBlur, thumbShadowOffset);
     g.fillRadialGradientCircle (thumb, thumbRadius, Palette::white, thumbEdge);
 
-    g.drawText (switchText (on, frame.language),
-                { switchArea.getX() + switchLabelInset, switchArea.getY(), switchArea.getWidth() - switchLabelInset - switchArea.getHeight(),
-                  switchArea.getHeight() },
-                juce::Justification::centredLeft, switchLabelSize, on ? Palette::white : Palette::inkMuted, true);
+    g.drawText (switchText (on, frame.language), switchLabelArea (on), juce::Justification::centredLeft, switchLabelSize,
+                on ? Palette::white : Palette::inkMuted, true);
 }

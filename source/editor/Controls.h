@@ -15,6 +15,9 @@ namespace Controls
     /** The switch's label with its state: "启用降噪 ON" or "Denoise OFF". */
     juce::String switchText (bool on, Language language);
 
+    /** Where the switch's label lies: beside the thumb, which stands at the right when on and at the left when off. */
+    juce::Rectangle<float> switchLabelArea (bool on);
+
     /** A knob's value as it reads under the knob, from the parameter's real value:
         "-40.0 dB", "4.5 : 1", "10 : 1", "3.00 ms", "25.0 ms", "150 ms". */
     juce::String formatKnobText (int knob, float value);

@@ -181,7 +181,9 @@ namespace GateDisplay
 
     juce::String reductionText (float reductionDb, Language language)
     {
-        return reductionPrefix.in (language) + " " + juce::String (reductionDb, 1) + " dB";
+        // What rounds to 0.0 reads 0.0, never -0.0.
+        const auto shown = std::abs (reductionDb) < 0.05f ? 0.0f : reductionDb;
+        return reductionPrefix.in (language) + " " + juce::String (shown, 1) + " dB";
     }
 
     float reductionBarHeight (float reductionDb)

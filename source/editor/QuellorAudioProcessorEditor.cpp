@@ -158,7 +158,8 @@ void QuellorAudioProcessorEditor::refreshSpectrum()
         const auto gain = frame.gainDb[i] * displayBlend + feed.gainDb[i].load (std::memory_order_relaxed) * (1.0f - displayBlend);
         frame.gainDb[i] = gain;
 
-        if (hz >= reductionLowHz && hz <= reductionHighHz && gain < countedGainDb)
+        // A bin at the display's floor holds no signal: its attenuation removes nothing anyone hears.
+        if (hz >= reductionLowHz && hz <= reductionHighHz && gain < countedGainDb && frame.spectrumDb[i] > LevelMaths::displayFloorDb)
         {
             sum += gain;
             ++count;

@@ -208,6 +208,21 @@ namespace SpectrumDisplay
         return juce::String (juce::roundToInt (hz)) + " Hz";
     }
 
+    juce::Rectangle<float> frequencyLabelBox (float hz, float textWidth)
+    {
+        const auto x = frequencyToX (hz);
+        const auto clip = spectrumPanel.reduced (clipInset);
+        const auto shift = juce::jmax (0.0f, clip.getX() - (x - textWidth / 2.0f)) - juce::jmax (0.0f, x + textWidth / 2.0f - clip.getRight());
+        return { x - frequencyLabelHalfWidth + shift, plot.getBottom() + axisLabelGap, 2.0f * frequencyLabelHalfWidth, frequencyLabelHeight };
+    }
+
+    juce::Rectangle<float> levelLabelBox (int db)
+    {
+        const auto y = levelToY (static_cast<float> (db));
+        const auto top = db == spectrumGridLevels.front() ? y - levelLabelGap - levelLabelHeight : y + levelLabelGap;
+        return { plot.getX() + axisLabelGap, top, levelLabelWidth, levelLabelHeight };
+    }
+
     juce::String tooltipText (float hz, float db)
     {
         return frequencyText (hz) + "   " + juce::String (db, 1) + " dB";
@@ -269,7 +284,8 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
     {
         const auto x = frequencyToX (hz);
         g.drawLine ({ x, yt }, { x, yp }, spectrumLineThickness, Palette::gridLine);
-        g.drawText (frequencyText (hz), { x - frequencyLabelHalfWidth, yp + axisLabelGap, 2.0f * frequencyLabelHalfWidth, frequencyLabelHeight },
+        const auto text = frequencyText (hz);
+        g.drawText (text, frequencyLabelBox (hz, g.getTextWidth (text, spectrumLabelSize, false)),
                     juce::Justification::centred, spectrumLabelSize, Palette::axisGrey, false);
     }
 
@@ -277,8 +293,7 @@ void SpectrumDisplay::paintBackdrop (GLUi& g)
     {
         const auto y = levelToY (static_cast<float> (db));
         g.drawLine ({ x0, y }, { x0 + w, y }, spectrumLineThickness, Palette::gridLine);
-        g.drawText (juce::String (db), { x0 + axisLabelGap, y + levelLabelGap, levelLabelWidth, levelLabelHeight },
-                    juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
+        g.drawText (juce::String (db), levelLabelBox (db), juce::Justification::centredLeft, spectrumLabelSize, Palette::axisGrey, false);
     }
 
     // The labels belong under the clip, which the live layer pushes anew.

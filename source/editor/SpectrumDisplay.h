@@ -34,6 +34,14 @@ namespace SpectrumDisplay
     /** "100 Hz", "185 Hz", "1.2 kHz": one decimal in kHz from 1 kHz up, whole hertz below. */
     juce::String frequencyText (float hz);
 
+    /** Where the label of the frequency grid line at hz lies for a text of the given width:
+        centred under its line, but moved as little as needed to stay inside the panel's clip. */
+    juce::Rectangle<float> frequencyLabelBox (float hz, float textWidth);
+
+    /** Where the label of the level grid line at db lies: just below its line, except the
+        bottom line's, which sits above it, clear of the frequency labels. */
+    juce::Rectangle<float> levelLabelBox (int db);
+
     /** The hovered node's frequency and level, e.g. "1.2 kHz   -60.0 dB". */
     juce::String tooltipText (float hz, float db);
 

@@ -5,6 +5,7 @@
 
 #include "editor/Chrome.h"
 #include "editor/Controls.h"
+#include "editor/EditorLayout.h"
 #include "editor/GateDisplay.h"
 #include "editor/QuellorAudioProcessorEditor.h"
 #include "editor/SpectrumDisplay.h"
@@ -79,4 +80,50 @@ TEST (EditorTextFit, TheLearningNoticeLeavesTheLegendClearInBothLanguages)
         const auto noticeRight = 32.0f + 8.0f + 20.0f + width (SpectrumDisplay::learningText (300, language), 10.0f, false) + 8.0f;
         EXPECT_LT (noticeRight, SpectrumDisplay::legendStart (widths)) << static_cast<int> (language);
     }
+}
+
+TEST (EditorTextFit, AxisLabelsStayInsideTheDisplayAndClearOfEachOther)
+{
+    const auto clip = EditorLayout::spectrumDisplay.reduced (4.0f);
+    std::vector<juce::Rectangle<float>> frequencyTexts;
+
+    for (const auto hz : { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f })
+    {
+        const auto text = SpectrumDisplay::frequencyText (hz);
+        const auto textWidth = width (text, 9.0f, false);
+        const auto box = SpectrumDisplay::frequencyLabelBox (hz, textWidth);
+        const auto inked = box.withSizeKeepingCentre (textWidth, box.getHeight());
+
+        EXPECT_TRUE (clip.contains (inked)) << text << " is cut by the display's edge";
+        frequencyTexts.push_back (inked);
+    }
+
+    // "10.0 kHz" keeps its last letter; the labels in the middle stay centred under their lines.
+    EXPECT_FLOAT_EQ (SpectrumDisplay::frequencyLabelBox (1000.0f, 30.0f).getCentreX(), SpectrumDisplay::frequencyToX (1000.0f));
+
+    for (const auto db : { -80, -60, -40, -20, 0 })
+    {
+        const auto box = SpectrumDisplay::levelLabelBox (db);
+        const auto inked = box.withWidth (width (juce::String (db), 9.0f, false));
+
+        for (const auto& frequency : frequencyTexts)
+            EXPECT_FALSE (inked.intersects (frequency)) << db << " lies over a frequency label";
+    }
+}
+
+TEST (EditorLayoutFaults, TheSwitchLabelNeverRunsUnderTheThumbAndNoMeterReadsMinusZero)
+{
+    const auto& area = EditorLayout::denoiseSwitch;
+    const auto thumbLeft = area.getX() + area.getHeight() / 2.0f + 9.0f;
+    const auto thumbRight = area.getRight() - area.getHeight() / 2.0f - 9.0f;
+
+    EXPECT_GE (Controls::switchLabelArea (false).getX(), thumbLeft);
+    EXPECT_LE (Controls::switchLabelArea (true).getRight(), thumbRight);
+
+    // The label width the switch leaves its text is the same either way.
+    EXPECT_FLOAT_EQ (Controls::switchLabelArea (false).getWidth(), Controls::switchLabelArea (true).getWidth());
+
+    EXPECT_EQ (GateDisplay::reductionText (-0.04f, Language::english), "Reduction 0.0 dB");
+    EXPECT_EQ (GateDisplay::reductionText (-0.0f, Language::chinese), utf8 ("衰减量 0.0 dB"));
+    EXPECT_EQ (GateDisplay::reductionText (-6.3f, Language::chinese), utf8 ("衰减量 -6.3 dB"));
 }

@@ -25,15 +25,23 @@ TEST_F (EditorTimer, BeforeAnyPrepareItReadsNothing)
     EXPECT_FLOAT_EQ (editor->getShownFrame().reductionDb, 0.0f);
 }
 
-TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
+TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHzThatHoldSignal)
 {
     processor.prepareToPlay (48000.0, 512);
     // The test stands in for the audio thread, the feed's one writer.
-    auto& gains = const_cast<SpectralDenoiser&> (processor.getDenoiser()).gainDb;
+    auto& feed = const_cast<SpectralDenoiser&> (processor.getDenoiser());
+    auto& gains = feed.gainDb;
 
-    // Bins 1 and 2 (375 and 750 Hz) count; DC and bin 27 (10125 Hz) lie outside the band, and
-    // bin 3 smooths to -0.045 dB, above the -0.05 dB that counts as attenuation.
-    for (const auto bin : { 0, 1, 2, 27 })
+    // Every bin holds signal at -30 dB except bin 4, which lies at the display's floor.
+    for (auto& level : feed.spectrumDb)
+        level.store (-30.0f);
+
+    feed.spectrumDb[4].store (-100.0f);
+
+    // Bins 1 and 2 (375 and 750 Hz) count; DC and bin 27 (10125 Hz) lie outside the band,
+    // bin 3 smooths to -0.045 dB, above the -0.05 dB that counts as attenuation, and bin 4's
+    // attenuation removes nothing.
+    for (const auto bin : { 0, 1, 2, 4, 27 })
         gains[static_cast<size_t> (bin)].store (-6.0f);
 
     gains[3].store (-0.1f);
@@ -58,6 +66,23 @@ TEST_F (EditorTimer, ReductionMeanCountsOnlyAttenuatedBinsBetween100HzAnd10kHz)
         editor->timerCallback();
         EXPECT_FLOAT_EQ (editor->getShownFrame().reductionDb, before * 0.5f);
     }
+}
+
+TEST_F (EditorTimer, WithNoSignalTheMeterShowsNoReduction)
+{
+    // Silence lies far below every node, so the denoiser attenuates every bin by its full range.
+    processor.prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> silence (2, 480);
+    juce::MidiBuffer midi;
+    silence.clear();
+
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        processor.processBlock (silence, midi);
+        editor->timerCallback();
+    }
+
+    EXPECT_FLOAT_EQ (editor->getShownFrame().reductionDb, 0.0f);
 }
 
 TEST_F (EditorTimer, TheHistoriesShowTheLast220TicksOldestFirst)
