@@ -184,7 +184,8 @@ void QuellorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
 
     hoverKnob = knobAt (p);
     switchHover = inside (EditorLayout::denoiseSwitch, p);
-    hoverNode = isDenoiseEnabled() && inside (EditorLayout::curvePlot, p) ? nodeAt (p) : -1;
+    // The whole pick circle counts, also where it reaches past the plot's edges.
+    hoverNode = isDenoiseEnabled() ? nodeAt (p) : -1;
     updateCursor();
 }
 
@@ -231,7 +232,7 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (! isDenoiseEnabled() || ! inside (EditorLayout::curvePlot, p))
+    if (! isDenoiseEnabled())
         return;
 
     if (const auto node = nodeAt (p); node >= 0)

@@ -236,3 +236,38 @@ TEST_F (EditorPointer, HoverFollowsTheKnobsAndClearsOnExit)
     editor->mouseExit (event ({ -5.0f, -5.0f }));
     EXPECT_EQ (editor->getShownFrame().hoverKnob, -1);
 }
+
+TEST_F (EditorPointer, EveryNodeIsHitOverItsWholeCircleAtThePlotsEdgesAndAtEitherEndOfItsRange)
+{
+    // Neighbours lie 35 units apart, so within 12 units (the lit node's halo) a node is the nearest.
+    constexpr float reach = 12.0f;
+    const auto pi = juce::MathConstants<float>::pi;
+
+    for (const auto level : { -80.0f, -60.0f, 0.0f })
+    {
+        for (int node = 0; node < 16; ++node)
+            setRealValue (QuellorAudioProcessorEditor::nodeParameterId (node), level);
+
+        for (int node = 0; node < 16; ++node)
+        {
+            const auto centre = editor->nodePosition (node);
+
+            for (int step = 0; step < 8; ++step)
+            {
+                const auto angle = static_cast<float> (step) * pi / 4.0f;
+                move (centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * reach);
+                EXPECT_EQ (editor->getShownFrame().hoverNode, node) << "level " << level << ", " << step * 45 << " degrees";
+            }
+        }
+
+        // A press on the part of a node's circle outside the plot grabs it too.
+        const auto below = editor->nodePosition (15) + juce::Point<float> (reach, reach);
+        press (below);
+        EXPECT_EQ (gestures.lastIndex, parameter (QuellorAudioProcessorEditor::nodeParameterId (15)).getParameterIndex());
+        release (below);
+    }
+
+    // Past the pick radius nothing is hit.
+    move (editor->nodePosition (0) + juce::Point<float> (0.0f, 22.5f));
+    EXPECT_EQ (editor->getShownFrame().hoverNode, -1);
+}
