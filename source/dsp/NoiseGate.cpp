@@ -47,8 +47,8 @@ void NoiseGate::process (juce::AudioBuffer<float>& buffer, const Settings& setti
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    gainComputer.setCurve (settings.thresholdDb, settings.ratio);
-    ballistics.setTimes (static_cast<float> (sampleRate), settings.attackMs, settings.releaseMs);
+    gainComputer.setCurve (settings.thresholdDb, settings.ratio, settings.floorDb);
+    ballistics.setTimes (static_cast<float> (sampleRate), settings.attackMs, settings.releaseMs, settings.holdMs);
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto rms = 0.0f;
@@ -59,7 +59,7 @@ void NoiseGate::process (juce::AudioBuffer<float>& buffer, const Settings& setti
         rms = std::sqrt (std::max (0.0f, power));
         inputMeter.process (std::max (LevelMaths::levelFloor, rms));
 
-        const auto gain = ballistics.process (gainComputer.targetGain (power));
+        const auto gain = ballistics.process (gainComputer.targetGain (power), gainComputer.isOpenAt (power));
         outputMeter.process (std::max (LevelMaths::levelFloor, gain * rms));
 
         for (int c = 0; c < numChannels; ++c)

@@ -13,8 +13,9 @@
     for all channels, and the meters of its input and output.
 
     Per sample: the channels' mean square feeds the detector, whose level the gain
-    computer turns into a target gain, which the ballistics follow with the attack or
-    release time; every channel is multiplied by that gain. The output meter is taken
+    computer turns into a target gain (never below the floor), which the ballistics follow
+    with the attack or release time, after the hold time once the level has fallen below
+    the threshold; every channel is multiplied by that gain. The output meter is taken
     from the detector level and the gain, not from the output samples.
 
     Threads: `prepare` and `reset` run on the host's set-up thread and never overlap
@@ -30,6 +31,8 @@ public:
         float ratio = 10.0f;
         float attackMs = 3.0f;
         float releaseMs = 150.0f;
+        float floorDb = GateGainComputer::noFloorDb;
+        float holdMs = 0.0f;
     };
 
     NoiseGate();

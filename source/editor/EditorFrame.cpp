@@ -43,6 +43,7 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && learningTenthsLeft == other.learningTenthsLeft
         && sameLevel (levelDb, other.levelDb)
         && sameLevel (reductionDb, other.reductionDb)
+        && juce::exactlyEqual (gateFloorDb, other.gateFloorDb)
         && sameLevels (inputHistoryDb, other.inputHistoryDb, historyLength)
         && sameLevels (outputHistoryDb, other.outputHistoryDb, historyLength)
         && binCount == other.binCount

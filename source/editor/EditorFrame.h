@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/GateGainComputer.h"
 #include "editor/EditorLayout.h"
 #include "editor/Language.h"
 #include "processor/ParameterIds.h"
@@ -28,6 +29,7 @@ struct EditorFrame
     int latencySamples = 0;
     float levelDb = LevelMaths::displayFloorDb;
     float reductionDb = 0.0f;
+    float gateFloorDb = GateGainComputer::noFloorDb;
 
     /** The meter histories, oldest first. */
     std::array<float, historyLength> inputHistoryDb {};

@@ -121,6 +121,7 @@ namespace
         const Geometry geo;
         const auto threshold = frame.thresholdDb();
         const auto ratio = frame.ratio();
+        const auto floorDb = frame.gateFloorDb;
 
         std::vector<juce::Point<float>> curve;
         std::vector<juce::Colour> colours;
@@ -128,7 +129,7 @@ namespace
         for (auto db = static_cast<int> (LevelMaths::displayFloorDb); db <= 0; db += curveStepsPerDb)
         {
             const auto d = static_cast<float> (db);
-            curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio)) });
+            curve.push_back ({ geo.x (d), geo.y (GateGainComputer::transferDb (d, threshold, ratio, floorDb)) });
             colours.push_back (EditorDrawing::spectrumColourAt (geo.t (d)));
         }
 
@@ -141,7 +142,7 @@ namespace
                     juce::Justification::centred, gateLabelSize, Palette::amber.withAlpha (markerLabelAlpha), false);
 
         const auto level = frame.levelDb;
-        const juce::Point<float> dot { geo.x (level), geo.y (GateGainComputer::transferDb (level, threshold, ratio)) };
+        const juce::Point<float> dot { geo.x (level), geo.y (GateGainComputer::transferDb (level, threshold, ratio, floorDb)) };
         g.fillCircle (dot, dotHaloRadius, Palette::cyan.withAlpha (dotHaloAlpha));
         g.fillCircle (dot, dotRadius, Palette::screen);
         g.strokeRoundedRect ({ dot.x - dotRadius, dot.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius }, dotRadius, dotRingThickness, Palette::cyan);

@@ -221,6 +221,7 @@ void QuellorAudioProcessorEditor::publishFrame()
 
     frame.denoiseEnabled = isDenoiseEnabled();
     frame.language = language;
+    frame.gateFloorDb = getRealValue (ParameterIds::gateFloor);
     frame.hoverKnob = hoverKnob;
     frame.dragKnob = dragKnob;
     frame.hoverNode = hoverNode;

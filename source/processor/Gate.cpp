@@ -7,6 +7,8 @@ void QuellorAudioProcessor::runGate (juce::AudioBuffer<float>& buffer)
     settings.ratio = ratioValue->load();
     settings.attackMs = attackValue->load();
     settings.releaseMs = releaseValue->load();
+    settings.floorDb = gateFloorValue->load();
+    settings.holdMs = gateHoldValue->load();
 
     gate.process (buffer, settings);
 }

@@ -21,4 +21,8 @@ namespace ParameterIds
 
     /** ID of curve node n, counted from 1 at the lowest frequency. */
     inline juce::String denoiseNode (int n)    { return "denoiseNode" + juce::String (n) + "Db"; }
+
+    // The gate's floor and hold, added after the first 22.
+    inline constexpr const char* gateFloor      = "gateFloor";
+    inline constexpr const char* gateHold       = "gateHold";
 }

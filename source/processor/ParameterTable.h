@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/GateGainComputer.h"
 #include "processor/ParameterIds.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ namespace ParameterTable
         Type type;
         float minimum, maximum, interval, skew, defaultValue;
         juce::StringArray choices {};
+
+        /** What the lowest value reads as where it means more than its number; empty if not. */
+        juce::String lowestText {};
     };
 
     inline const std::vector<Entry>& entries()
@@ -46,6 +50,13 @@ namespace ParameterTable
             list.push_back ({ ParameterIds::denoiseMode, "Denoise Mode", T::choice, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f,
                               ParameterIds::denoiseModeNames });
             list.push_back ({ ParameterIds::noiseTracking, "Noise Tracking", T::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f });
+
+            // How far the gate closes (its lowest value, the default, lets it close to silence,
+            // as the gate did before it had a floor), and how long it holds open after the level
+            // has fallen below the threshold (ms).
+            list.push_back ({ ParameterIds::gateFloor, "Gate Floor", T::number, GateGainComputer::noFloorDb, 0.0f, 0.1f, 1.0f,
+                              GateGainComputer::noFloorDb, {}, "-inf" });
+            list.push_back ({ ParameterIds::gateHold, "Gate Hold", T::number, 0.0f, 2000.0f, 1.0f, 0.4f, 0.0f });
             return list;
         }();
 

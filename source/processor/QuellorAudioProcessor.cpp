@@ -19,6 +19,8 @@ QuellorAudioProcessor::QuellorAudioProcessor()
     denoiseRangeValue = parameters.getRawParameterValue (ParameterIds::denoiseRange);
     denoiseModeValue = parameters.getRawParameterValue (ParameterIds::denoiseMode);
     noiseTrackingValue = parameters.getRawParameterValue (ParameterIds::noiseTracking);
+    gateFloorValue = parameters.getRawParameterValue (ParameterIds::gateFloor);
+    gateHoldValue = parameters.getRawParameterValue (ParameterIds::gateHold);
 }
 
 QuellorAudioProcessor::~QuellorAudioProcessor() = default;

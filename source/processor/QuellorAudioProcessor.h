@@ -103,6 +103,8 @@ private:
     std::atomic<float>* denoiseRangeValue = nullptr;
     std::atomic<float>* denoiseModeValue = nullptr;
     std::atomic<float>* noiseTrackingValue = nullptr;
+    std::atomic<float>* gateFloorValue = nullptr;
+    std::atomic<float>* gateHoldValue = nullptr;
 
     NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
 

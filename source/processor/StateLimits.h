@@ -6,7 +6,7 @@
     which recurses once per nesting level with no limit of its own.
 
     Every state this plug-in has written is one flat "PARAMETERS" element holding
-    22 "PARAM" elements: about 1.3 KB of text, two levels deep. The limits leave
+    one "PARAM" element per parameter: under 2 KB of text, two levels deep. The limits leave
     room far beyond that while keeping the parser's time and stack small.
 */
 namespace StateLimits

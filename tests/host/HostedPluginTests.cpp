@@ -36,6 +36,8 @@ TEST (HostedPlugin, ListsTheParametersInOrderWithHashedIdsAndBypassLast)
     EXPECT_EQ (parameters[3]->getCurrentValueAsText(), "3.00");
     EXPECT_EQ (parameters[4]->getCurrentValueAsText(), "150");
     EXPECT_NEAR (parameters[2]->getValue(), 0.48706f, 1.0e-5f);
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "gateFloor")->getCurrentValueAsText(), "-inf");
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "gateHold")->getCurrentValueAsText(), "0");
 }
 
 TEST (HostedPlugin, AcceptsOnlyEqualMonoOrStereoLayoutsAndReportsNoLatencyBeforePreparing)

@@ -12,7 +12,14 @@ struct GateModel
     double sampleRate = 48000.0;
     double thresholdDb = -40.0, ratio = 10.0, attackMs = 3.0, releaseMs = 150.0;
 
+    /** The largest attenuation in dB; -100 and below mean none. */
+    double floorDb = -100.0;
+
+    /** How long the gain stays put once the level has fallen below the threshold. */
+    double holdMs = 0.0;
+
     double power = 0.0, gain = 1.0;
+    long holdLeft = 0;
     double inputMeter = -80.0, outputMeter = -80.0, lastLevelDb = -160.0;
 
     /** The plug-in keeps its per-block coefficients in single precision, and over
@@ -32,6 +39,8 @@ struct GateModel
         const auto aAttack = coefficient (sampleRate, std::max (0.001, attackMs));
         const auto aRelease = coefficient (sampleRate, std::max (0.001, releaseMs));
         const auto aPower = coefficient (sampleRate, 5.0);
+        const auto holdSamples = std::lround (holdMs * sampleRate / 1000.0);
+        holdLeft = std::min (holdLeft, holdSamples);
 
         lastLevelDb = -160.0;
 
@@ -55,10 +64,19 @@ struct GateModel
 
             inputMeter = level > inputMeter ? level : std::max (inputMeter - fall, level);
 
-            const auto gainDb = thresholdDb > level ? (thresholdDb - level) * (1.0 - ratio) : 0.0;
+            const auto curveDb = thresholdDb > level ? (thresholdDb - level) * (1.0 - ratio) : 0.0;
+            const auto gainDb = floorDb > -100.0 ? std::max (curveDb, floorDb) : curveDb;
             const auto target = std::pow (10.0, gainDb / 20.0);
-            const auto a = target > gain ? aAttack : aRelease;
-            gain = (1.0 - a) * target + a * gain;
+
+            // Below the threshold, the first holdSamples samples may not lower the gain.
+            const auto held = thresholdDb > level && holdLeft > 0 && target < gain;
+            holdLeft = thresholdDb > level ? std::max (0L, holdLeft - 1) : holdSamples;
+
+            if (! held)
+            {
+                const auto a = target > gain ? aAttack : aRelease;
+                gain = (1.0 - a) * target + a * gain;
+            }
 
             const auto outLevel = 20.0 * std::log10 (std::max (1.0e-8, gain * rms));
             outputMeter = outLevel > outputMeter ? outLevel : std::max (outputMeter - fall, outLevel);

@@ -28,6 +28,7 @@ TEST (EditorFrame, OnlyChangesThatShowOnScreenMakeAFrameLookDifferent)
         { "the switch being pressed", [] (EditorFrame& f) { f.switchPressed = true; }, false },
         { "the sample rate", [] (EditorFrame& f) { f.sampleRate = 44100.0f; }, false },
         { "the mean reduction", [] (EditorFrame& f) { f.reductionDb = -0.5f; }, false },
+        { "the gate's floor", [] (EditorFrame& f) { f.gateFloorDb = -40.0f; }, false },
         { "the menu opening", [] (EditorFrame& f) { f.menuOpen = true; }, false },
         { "where the menu sits", [] (EditorFrame& f) { f.menuTopLeft.x += 1.0f; }, false },
         { "the menu item under the pointer", [] (EditorFrame& f) { f.menuHoverItem = 2; }, false },

@@ -32,6 +32,11 @@ std::map<juce::String, AtDefault> expectedAtDefault()
     // Added after the 22, at defaults that sound as projects saved before them did.
     expected["denoiseMode"] = { 0.0f, "Classic" };
     expected["noiseTracking"] = { 0.0f, "Off" };
+
+    // The floor's lowest setting is no floor at all, and reads so.
+    expected["gateFloor"] = { 0.0f, "-inf" };
+    expected["gateHold"] = { 0.0f, "0" };
+
     return expected;
 }
 
@@ -96,7 +101,9 @@ TEST_F (ParameterLayout, NormalisedValuesMapThroughTheSkewAndSnapToTheInterval)
                            Case { "release", 0.5f, 362.0f },
                            Case { "threshold", 0.0f, -80.0f },
                            Case { "threshold", 1.0f, 0.0f },
-                           Case { "denoiseRange", 0.25f, 20.0f } })
+                           Case { "denoiseRange", 0.25f, 20.0f },
+                           Case { "gateFloor", 0.5f, -50.0f },
+                           Case { "gateHold", 0.5f, 354.0f } })
     {
         auto& p = parameter (c.id);
         p.setValueNotifyingHost (c.normalised);
@@ -114,7 +121,14 @@ TEST_F (ParameterLayout, TextConvertsBothWaysWithTheIntervalsDecimalPlaces)
                            Case { "denoiseRange", "0", 0.0f, "0.0" },
                            Case { "threshold", "5", 0.0f, "0.0" },
                            Case { "ratio", "250", 100.0f, "100.0" },
-                           Case { "denoiseNode7Db", "-33.33", -33.3f, "-33.3" } })
+                           Case { "denoiseNode7Db", "-33.33", -33.3f, "-33.3" },
+                           Case { "gateFloor", "-12.34", -12.3f, "-12.3" },
+                           Case { "gateFloor", "-99.9", -99.9f, "-99.9" },
+                           Case { "gateFloor", "-100", -100.0f, "-inf" },
+                           Case { "gateFloor", " -INF dB", -100.0f, "-inf" },
+                           Case { "gateFloor", "-500", -100.0f, "-inf" },
+                           Case { "gateHold", "20.4", 20.0f, "20" },
+                           Case { "gateHold", "5000", 2000.0f, "2000" } })
     {
         auto& p = parameter (c.id);
         p.setValueNotifyingHost (p.getValueForText (c.text));
