@@ -24,9 +24,25 @@ namespace
             const auto& range = ranged->getNormalisableRange();
             const auto plainDefault = range.convertFrom0to1 (ranged->getDefaultValue());
 
-            rows.push_back ({ ranged->getParameterID(),
-                              ranged->isBoolean() ? juce::String ("0 or 1") : juce::String (range.start) + " to " + juce::String (range.end),
-                              juce::String (plainDefault), ranged->getName (64) });
+            Row row { ranged->getParameterID(), juce::String (range.start) + " to " + juce::String (range.end),
+                      juce::String (plainDefault), ranged->getName (64) };
+
+            if (ranged->isBoolean())
+                row.range = "0 or 1";
+
+            // A choice is set by its index.
+            if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (ranged))
+            {
+                juce::StringArray named;
+
+                for (int i = 0; i < choice->choices.size(); ++i)
+                    named.add (juce::String (i) + " " + choice->choices[i]);
+
+                row.range = choice->choices.size() == 2 ? "0 or 1" : "0 to " + juce::String (choice->choices.size() - 1);
+                row.name << " (" << named.joinIntoString (", ") << ")";
+            }
+
+            rows.push_back (row);
         }
 
         return rows;
