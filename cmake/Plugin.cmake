@@ -22,7 +22,7 @@ juce_add_plugin (Tarvelo
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
-    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
     VST3_AUTO_MANIFEST TRUE
     # Hosts keep this URI in their sessions: it must never change.

@@ -12,6 +12,13 @@ namespace Controls
     /** The name under knob `knob`: "阈值" or "Threshold", and so on. */
     juce::String knobName (int knob, Language language);
 
+    /** The switch's name, "启用降噪" or "Denoise", and its state, "开"/"关" or "On"/"Off". */
+    juce::String switchName (Language language);
+    juce::String switchStateName (bool on, Language language);
+
+    /** Where knob `knob`'s value text lies, which a click turns into a field to type in. */
+    juce::Rectangle<float> valueBox (int knob);
+
     /** The switch's label with its state: "启用降噪 ON" or "Denoise OFF". */
     juce::String switchText (bool on, Language language);
 
@@ -29,4 +36,16 @@ namespace Controls
     void paintKnob (GLUi& g, const EditorFrame& frame, int index);
 
     void paintDenoiseSwitch (GLUi& g, const EditorFrame& frame);
+
+    /** The field over a knob's value while a value is typed for it. */
+    void paintEntryField (GLUi& g, const EditorFrame& frame);
+
+    /** The hovered knob's or the switch's name and value ("Threshold   -40.0 dB"); empty when
+        neither is hovered or the hovered knob's value is being typed. */
+    juce::String tooltipText (const EditorFrame& frame);
+
+    /** The tooltip's box above its control for a text of the given width, kept on the canvas. */
+    juce::Rectangle<float> tooltipBox (const EditorFrame& frame, float textWidth);
+
+    void paintTooltip (GLUi& g, const EditorFrame& frame);
 }

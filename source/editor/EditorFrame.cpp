@@ -36,6 +36,10 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && dragNode == other.dragNode
         && switchHover == other.switchHover
         && switchPressed == other.switchPressed
+        && focusedControl == other.focusedControl
+        && entryKnob == other.entryKnob
+        && entryText == other.entryText
+        && entrySelected == other.entrySelected
         && menuOpen == other.menuOpen
         && menuTopLeft == other.menuTopLeft
         && menuHoverItem == other.menuHoverItem

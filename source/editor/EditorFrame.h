@@ -48,6 +48,15 @@ struct EditorFrame
     bool switchHover = false;
     bool switchPressed = false;
 
+    /** The control that has the keyboard focus and shows its ring (see EditorControls), or -1. */
+    int focusedControl = -1;
+
+    /** The knob whose value is being typed (-1 for none), the text so far, and whether that
+        text is still selected whole, so that the first key typed replaces it. */
+    int entryKnob = -1;
+    juce::String entryText;
+    bool entrySelected = false;
+
     /** The spectrum display's menu: whether it is open, the top-left corner of its box and
         the item under the pointer (-1 for none). */
     bool menuOpen = false;

@@ -1,5 +1,6 @@
 #include "editor/QuellorAudioProcessorEditor.h"
 
+#include "editor/Controls.h"
 #include "editor/EditorLayout.h"
 #include "editor/SpectrumDisplay.h"
 
@@ -208,6 +209,24 @@ void QuellorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     {
         pressOnOpenMenu (event, p);
         return;
+    }
+
+    // A press on the value being typed leaves it be; a press anywhere else takes it.
+    const auto valueBox = [p] (int knob) { return inside (Controls::valueBox (knob), p); };
+
+    if (entryKnob >= 0 && valueBox (entryKnob))
+        return;
+
+    if (entryKnob >= 0)
+        closeEntry (true);
+
+    for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+    {
+        if (valueBox (knob) && ! event.mods.isPopupMenu())
+        {
+            openEntry (knob);
+            return;
+        }
     }
 
     if (asksForMenu (event, p))

@@ -2,6 +2,14 @@
 
 namespace
 {
+    constexpr float popupCorner = 5.0f;
+    constexpr float popupShadowAlpha = 0.5f;
+    constexpr float popupShadowBlur = 5.0f;
+    constexpr juce::Point<float> popupShadowOffset { 0.0f, 2.0f };
+    constexpr float popupFaceAlpha = 0.96f;
+    constexpr float popupRimThickness = 1.0f;
+    constexpr float popupRimAlpha = 0.85f;
+
     constexpr float embossDrop = 1.0f;
     constexpr float embossAlpha = 0.55f;
 
@@ -68,4 +76,11 @@ namespace EditorDrawing
 
         return c.withAlpha (rampAlpha);
     }
+}
+
+void EditorDrawing::drawPopupBox (GLUi& ui, const juce::Rectangle<float>& box)
+{
+    ui.drawShadow (box, popupCorner, Palette::black.withAlpha (popupShadowAlpha), popupShadowBlur, popupShadowOffset);
+    ui.fillRoundedRect (box, popupCorner, Palette::popupFace.withAlpha (popupFaceAlpha));
+    ui.strokeRoundedRect (box, popupCorner, popupRimThickness, Palette::amber.withAlpha (popupRimAlpha));
 }

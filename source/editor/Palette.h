@@ -46,6 +46,9 @@ namespace EditorDrawing
     /** A faint diagonal glare over a display, drawn last so that it lies on top of everything in it. */
     void drawDisplaySheen (GLUi& ui, const juce::Rectangle<float>& r, float alpha);
 
+    /** A dark box with an amber rim floating over the picture: tooltips and notices. */
+    void drawPopupBox (GLUi& ui, const juce::Rectangle<float>& box);
+
     /** The ramp blue, cyan, indigo, violet along t (0..1) that colours the level curves. */
     juce::Colour spectrumColourAt (float t);
 }

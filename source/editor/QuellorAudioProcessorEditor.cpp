@@ -87,6 +87,17 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
     readPreparedSetUp();
 
     setOpaque (true);
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setTitle ("Tarvelo");
+
+    for (int control = 0; control < EditorControls::numControls; ++control)
+    {
+        controlTargets.push_back (std::make_unique<ControlTarget> (static_cast<ControlTarget::Owner&> (*this), control));
+        addAndMakeVisible (*controlTargets.back());
+    }
+
+    nameControls();
 
     ui.setGlyphTexts (glyphTexts());
     ui.onRenderStaticLayer = renderStaticLayer;
@@ -188,6 +199,7 @@ void QuellorAudioProcessorEditor::setLanguage (Language newLanguage)
 {
     language = newLanguage;
     settings.setLanguage (newLanguage);
+    nameControls();
     publishFrame();
 
     if (renderingFailed())
@@ -228,6 +240,10 @@ void QuellorAudioProcessorEditor::publishFrame()
     frame.dragNode = dragNode;
     frame.switchHover = switchHover;
     frame.switchPressed = switchPressed;
+    frame.focusedControl = focusedControl();
+    frame.entryKnob = entryKnob;
+    frame.entryText = entryText;
+    frame.entrySelected = entrySelected;
     frame.menuOpen = menuOpen;
     frame.menuTopLeft = menuTopLeft;
     frame.menuHoverItem = menuHoverItem;
@@ -240,11 +256,51 @@ void QuellorAudioProcessorEditor::publishFrame()
 
     if (shownFrame == nullptr)
         shownFrame = std::make_unique<EditorFrame>();
+    else
+        tellOfValueChanges (*shownFrame, frame);
 
     *shownFrame = frame;
     frames->back() = frame;
     frames->publish();
     ui.triggerRepaint();
+}
+
+void QuellorAudioProcessorEditor::tellOfValueChanges (const EditorFrame& before, const EditorFrame& now)
+{
+    for (int knob = 0; knob < EditorLayout::numKnobs; ++knob)
+        if (! juce::exactlyEqual (before.knobRealValues[static_cast<size_t> (knob)], now.knobRealValues[static_cast<size_t> (knob)]))
+            getControlTarget (knob).valueChanged();
+
+    if (before.denoiseEnabled != now.denoiseEnabled)
+        getControlTarget (EditorControls::denoiseSwitch).valueChanged();
+
+    for (int node = 0; node < ParameterIds::numDenoiseNodes; ++node)
+        if (! juce::exactlyEqual (before.nodeDb[static_cast<size_t> (node)], now.nodeDb[static_cast<size_t> (node)]))
+            getControlTarget (EditorControls::firstNode + node).valueChanged();
+}
+
+void QuellorAudioProcessorEditor::resized()
+{
+    const auto s = getDesktopScaleFactor();
+    const auto fit = GLUi::fitCanvas (static_cast<float> (getWidth()) * s, static_cast<float> (getHeight()) * s);
+    const auto toEditor = [&] (juce::Rectangle<float> canvas)
+    {
+        return juce::Rectangle<float> ((canvas.getX() * fit.scale + fit.offsetX) / s, (canvas.getY() * fit.scale + fit.offsetY) / s,
+                                       canvas.getWidth() * fit.scale / s, canvas.getHeight() * fit.scale / s).getSmallestIntegerContainer();
+    };
+
+    for (const auto& target : controlTargets)
+    {
+        const auto control = target->getControl();
+
+        if (EditorControls::isKnob (control))
+            target->setBounds (toEditor (juce::Rectangle<float> (2.0f * EditorLayout::knobHitRadius, 2.0f * EditorLayout::knobHitRadius)
+                                             .withCentre (EditorLayout::knobCentres[static_cast<size_t> (control)])));
+        else if (EditorControls::isNode (control))
+            target->setBounds (toEditor (juce::Rectangle<float> (12.0f, 12.0f).withCentre (nodePosition (control - EditorControls::firstNode))));
+        else
+            target->setBounds (toEditor (EditorLayout::denoiseSwitch));
+    }
 }
 
 void QuellorAudioProcessorEditor::renderStaticLayer (GLUi& g)
@@ -269,5 +325,6 @@ void QuellorAudioProcessorEditor::renderEditor (GLUi& g)
 
     Controls::paintDenoiseSwitch (g, frame);
     GateDisplay::paintReductionMeter (g, frame);
+    Controls::paintTooltip (g, frame);
     SpectrumMenu::paint (g, frame);
 }

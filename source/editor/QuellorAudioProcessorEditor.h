@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/ControlTarget.h"
 #include "editor/EditorFrame.h"
 #include "editor/EditorSettings.h"
 #include "editor/FrameExchange.h"
@@ -20,7 +21,8 @@
     frame alone and never touches the processor or its parameters.
 */
 class QuellorAudioProcessorEditor final : public juce::AudioProcessorEditor,
-                                          public juce::Timer
+                                          public juce::Timer,
+                                          private ControlTarget::Owner
 {
 public:
     explicit QuellorAudioProcessorEditor (QuellorAudioProcessor&);
@@ -44,6 +46,13 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** Keys that reach the editor itself rather than a focused control: Escape closes the menu,
+        and a value being typed takes everything. */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** Lays the controls' keyboard and accessibility stand-ins over the controls. */
+    void resized() override;
 
     /** Draws only the notice shown when the renderer started but could not build its programs. */
     void paint (juce::Graphics&) override;
@@ -84,6 +93,13 @@ public:
 
     juce::String formatKnobValue (int knob) const;
 
+    /** The stand-in for a control (see EditorControls) that takes its keyboard focus and
+        speaks for it to assistive technology. */
+    ControlTarget& getControlTarget (int control) const     { return *controlTargets[static_cast<size_t> (control)]; }
+
+    /** Where knob `knob`'s value text lies: a click there types a new value. */
+    static juce::Rectangle<float> knobValueBox (int knob);
+
     Language getLanguage() const noexcept           { return language; }
 
     /** Shows every text in this language from the next frame on and remembers it for the user. */
@@ -115,6 +131,27 @@ private:
     void toggleDenoise();
     void updateCursor();
 
+    // The keyboard, typed values and the controls' stand-ins (message thread).
+    bool keyPressedOn (int control, const juce::KeyPress& key) override;
+    void controlFocusChanged() override;
+    double getControlValue (int control) const override;
+    juce::String getControlValueText (int control) const override;
+    juce::AccessibilityValueInterface::AccessibleValueRange getControlRange (int control) const override;
+    void setControlValue (int control, double value) override;
+    void setControlValueFromText (int control, const juce::String& text) override;
+    void pressControl (int control) override;
+
+    static juce::String controlParameterId (int control);
+    bool stepKnob (int knob, const juce::KeyPress& key);
+    bool stepNode (int node, const juce::KeyPress& key);
+    bool stepSwitch (const juce::KeyPress& key);
+    void editInOneGesture (const juce::String& id, float normalisedValue);
+    void openEntry (int knob);
+    void closeEntry (bool commit);
+    bool entryKeyPressed (const juce::KeyPress& key);
+    void nameControls();
+    int focusedControl() const;
+
     // The spectrum display's menu (message thread).
     static bool asksForMenu (const juce::MouseEvent& event, juce::Point<float> p);
     void openMenu (juce::Point<float> at);
@@ -124,6 +161,7 @@ private:
     void chooseMenuItem (int item);
 
     void readPreparedSetUp();
+    void tellOfValueChanges (const EditorFrame& before, const EditorFrame& now);
     void refreshSpectrum();
     bool renderingFailed() const;
 
@@ -151,6 +189,12 @@ private:
     int dragNode = -1;
     bool switchHover = false;
     bool switchPressed = false;
+
+    int entryKnob = -1;
+    juce::String entryText;
+    bool entrySelected = false;
+
+    std::vector<std::unique_ptr<ControlTarget>> controlTargets;
 
     bool menuOpen = false;
     juce::Point<float> menuTopLeft;

@@ -1,5 +1,6 @@
 #include "editor/SpectrumDisplay.h"
 
+#include "editor/ControlTarget.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "dsp/SpectralDenoiser.h"
@@ -52,18 +53,15 @@ namespace
     constexpr float nodeRadius = 4.0f;
     constexpr float nodeRingThickness = 2.0f;
     constexpr float nodeCentreRadius = 1.6f;
+    constexpr float nodeFocusRadius = 9.0f;
+    constexpr float nodeFocusThickness = 1.5f;
+    constexpr float nodeFocusAlpha = 0.9f;
 
     constexpr float tooltipTextSize = 10.0f;
     constexpr float tooltipPadding = 18.0f;
     constexpr float tooltipHeight = 20.0f;
     constexpr float tooltipMargin = 6.0f;
     constexpr float tooltipLift = 34.0f;
-    constexpr float tooltipCorner = 5.0f;
-    constexpr float tooltipShadowAlpha = 0.5f;
-    constexpr float tooltipShadowBlur = 5.0f;
-    constexpr juce::Point<float> tooltipShadowOffset { 0.0f, 2.0f };
-    constexpr float tooltipFaceAlpha = 0.96f;
-    constexpr float tooltipRimAlpha = 0.85f;
 
     constexpr float legendRow = 20.0f;
     constexpr float legendRightMargin = 10.0f;
@@ -102,6 +100,7 @@ namespace
 
     constexpr std::array<EditorText, 4> legendTexts { { { "实时频谱", "Live spectrum" }, { "降噪阈值(可拖拽)", "Threshold (drag)" },
                                                          { "衰减量", "Reduction" }, { "降噪后输出", "Output" } } };
+    constexpr EditorText nodeNamePrefix { "曲线节点 ", "Curve node " };
     constexpr EditorText offTitle { "降噪已关闭", "Denoising is off" };
     constexpr EditorText offHint { "打开右上角开关后生效", "Turn on the switch at the top right to apply it" };
     constexpr EditorText learningNotice { "学习噪声中 Learning noise…", "Learning noise…" };
@@ -221,6 +220,11 @@ namespace SpectrumDisplay
         const auto y = levelToY (static_cast<float> (db));
         const auto top = db == spectrumGridLevels.front() ? y - levelLabelGap - levelLabelHeight : y + levelLabelGap;
         return { plot.getX() + axisLabelGap, top, levelLabelWidth, levelLabelHeight };
+    }
+
+    juce::String nodeName (int node, Language language)
+    {
+        return nodeNamePrefix.in (language) + juce::String (node + 1) + ", " + frequencyText (nodeFrequencies[static_cast<size_t> (node)]);
     }
 
     juce::String tooltipText (float hz, float db)
@@ -391,15 +395,11 @@ namespace
 
             if (hot)
                 g.fillCircle (centre, nodeCentreRadius, Palette::amber);
-        }
-    }
 
-    /** A dark box with an amber rim, as the tooltip and the learning notice use. */
-    void paintPopupBox (GLUi& g, const juce::Rectangle<float>& box)
-    {
-        g.drawShadow (box, tooltipCorner, Palette::black.withAlpha (tooltipShadowAlpha), tooltipShadowBlur, tooltipShadowOffset);
-        g.fillRoundedRect (box, tooltipCorner, Palette::popupFace.withAlpha (tooltipFaceAlpha));
-        g.strokeRoundedRect (box, tooltipCorner, spectrumLineThickness, Palette::amber.withAlpha (tooltipRimAlpha));
+            if (frame.focusedControl == EditorControls::firstNode + node)
+                g.strokeRoundedRect ({ centre.x - nodeFocusRadius, centre.y - nodeFocusRadius, 2.0f * nodeFocusRadius, 2.0f * nodeFocusRadius },
+                                     nodeFocusRadius, nodeFocusThickness, Palette::white.withAlpha (nodeFocusAlpha));
+        }
     }
 
     /** The hovered node's frequency and level above it, while denoising is on. */
@@ -415,7 +415,7 @@ namespace
         const auto text = SpectrumDisplay::tooltipText (nodeFrequencies[node], frame.nodeDb[node]);
         const auto box = SpectrumDisplay::tooltipBox (centre.x, centre.y, g.getTextWidth (text, tooltipTextSize, false));
 
-        paintPopupBox (g, box);
+        EditorDrawing::drawPopupBox (g, box);
         g.drawText (text, box, juce::Justification::centred, tooltipTextSize, Palette::mist, false);
     }
 
@@ -484,7 +484,7 @@ namespace
         const juce::Rectangle<float> box { spectrumPanel.getX() + learningNoticeInset, spectrumPanel.getY() + legendRow - learningNoticeHeight / 2.0f,
                                            width, learningNoticeHeight };
 
-        paintPopupBox (g, box);
+        EditorDrawing::drawPopupBox (g, box);
         g.fillCircle ({ box.getX() + learningDotInset, box.getCentreY() }, learningDotRadius, Palette::amber);
         g.drawText (text, box.withTrimmedLeft (learningTextLeft), juce::Justification::centredLeft, learningTextSize, Palette::mist, false);
     }

@@ -42,6 +42,9 @@ namespace SpectrumDisplay
         bottom line's, which sits above it, clear of the frequency labels. */
     juce::Rectangle<float> levelLabelBox (int db);
 
+    /** What assistive technology calls node `node` (counted from 0): "Curve node 5, 341 Hz". */
+    juce::String nodeName (int node, Language language);
+
     /** The hovered node's frequency and level, e.g. "1.2 kHz   -60.0 dB". */
     juce::String tooltipText (float hz, float db);
 

@@ -12,6 +12,7 @@
 #include "ToneOverNoise.h"
 #include "dsp/SpectralDenoiser.h"
 #include "editor/QuellorAudioProcessorEditor.h"
+#include "editor/EditorLayout.h"
 #include "editor/SpectrumMenu.h"
 
 #include <cmath>
@@ -269,6 +270,26 @@ TEST_F (EditorPicture, TheSpectrumMenuOverADisplayThatIsLearning)
     FrozenEditor frozen;
     openTheMenuWhileLearning (frozen);
     expectSamePicture (frozen, *frozen.editor, "SpectrumMenu");
+}
+
+TEST_F (EditorPicture, AFocusedNodeAValueBeingTypedAndASwitchTooltip)
+{
+    FrozenEditor frozen;
+    auto& editor = *frozen.editor;
+    editor.toFront (true);
+    MessagePump::runFor (200);
+    editor.getControlTarget (EditorControls::firstNode + 5).grabKeyboardFocus();
+    MessagePump::runFor (200);
+    ASSERT_EQ (editor.getShownFrame().focusedControl, EditorControls::firstNode + 5);
+
+    const auto value = QuellorAudioProcessorEditor::knobValueBox (1).getCentre();
+    editor.mouseDown (frozen.event (value));
+    editor.mouseUp (frozen.event (value));
+    editor.keyPressed (juce::KeyPress (0, {}, '4'));
+    editor.keyPressed (juce::KeyPress (0, {}, '.'));
+    editor.keyPressed (juce::KeyPress (0, {}, '5'));
+    editor.mouseMove (frozen.event (EditorLayout::denoiseSwitch.getCentre()));
+    expectSamePicture (frozen, editor, "FocusEntryTooltip");
 }
 
 TEST_F (EditorPicture, InEnglishWithDenoisingOff)

@@ -84,10 +84,10 @@ namespace
 
     /** Plays the signal through the processor while it learns for the signal's whole length, and
         takes the result in as the message thread would. */
-    void learn (QuellorAudioProcessor& processor, const Signals::Channels& signal, float marginDb = learnMarginDb)
+    void learn (QuellorAudioProcessor& processor, const Signals::Channels& signal, float margin = learnMarginDb)
     {
         const auto seconds = static_cast<double> (signal[0].size()) / processor.getSampleRate();
-        ASSERT_TRUE (processor.getNoiseLearner().start (seconds, marginDb));
+        ASSERT_TRUE (processor.getNoiseLearner().start (seconds, margin));
         ProcessorRunner::process (processor, signal, learningBlockSize);
         ASSERT_FALSE (processor.getNoiseLearner().isLearning());
         ASSERT_TRUE (processor.getNoiseLearner().collect());
