@@ -38,6 +38,7 @@ void LowDelayDenoiser::prepare (double sampleRate, int numChannels, int delay)
 
     // A noise's power per bin grows with the window's energy, twice the plain frame's here.
     powerScale = 8.0f / ((float) delay * (float) delay);
+    lowestGain = lowestPriorSnr / (1.0f + lowestPriorSnr);
 
     fft.prepare (orderOf (frameSize));
 
@@ -188,17 +189,25 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
 
     auto* cleanPower = state.cleanPower.data();
     auto* gain = state.gain.data();
+    const auto floorGain = rangeGain;
+
+    // The floors are taken on the gain (the Wiener gain grows with the a-priori SNR, so
+    // flooring either is the same), from members, and the excess of power over noise as
+    // (e + |e|) / 2: a comparison ahead of the division, or with a constant, keeps the
+    // compiler from vectorising the loop.
+    const auto lowestWiener = lowestGain;
 
     for (int k = 0; k < numBins; ++k)
     {
-        const auto inverseNoise = 1.0f / noise[k];
-        const auto posteriorSnr = power[k] * inverseNoise;
-        const auto priorSnr = std::max (lowestPriorSnr, priorWeight * cleanPower[k] * inverseNoise
-                                                         + (1.0f - priorWeight) * std::max (0.0f, posteriorSnr - 1.0f));
-        const auto wiener = priorSnr / (1.0f + priorSnr);
+        const auto excess = power[k] - noise[k];
+        const auto priorSnr = (priorWeight * cleanPower[k] + 0.5f * (1.0f - priorWeight) * (excess + std::abs (excess))) / noise[k];
+        const auto wiener = std::max (lowestWiener, priorSnr / (1.0f + priorSnr));
         cleanPower[k] = wiener * wiener * power[k];
-        gain[k] = enabled ? std::max (wiener, rangeGain) : 1.0f;
+        gain[k] = std::max (wiener, floorGain);
     }
+
+    if (! enabled)
+        std::fill (gain, gain + numBins, 1.0f);
 
     makeFilter (state);
 }
@@ -216,32 +225,23 @@ void LowDelayDenoiser::makeFilter (ChannelState& state) noexcept
 
     fft.inverse (spectrum, response);
 
-    // The zero-phase response, centred on tap N - 1: taps below it take the response's
-    // negative times, which the transform leaves at the end of the frame.
+    // The zero-phase response, centred on tap N - 1 and mirrored about it, so the filter is
+    // exactly symmetric (linear phase, and the sums below may read it either way).
     auto* taps = state.taps.data();
     const auto centre = delaySamples - 1;
 
-    for (int m = 0; m < centre; ++m)
-        taps[m] = response[m + frameSize - centre] * taper[(size_t) m];
+    for (int m = 0; m <= centre; ++m)
+        taps[m] = taps[numTaps - 1 - m] = response[centre - m] * taper[(size_t) m];
 
-    for (int m = centre; m < numTaps; ++m)
-        taps[m] = response[m - centre] * taper[(size_t) m];
-
-    // What each sample of the next hop gets from the samples up to the newest; the rest
-    // (the newer samples, only the first few taps reach them) is added as they arrive.
+    // What each sample i of the next hop gets from the samples up to the newest: taps i and
+    // up. The filter is symmetric, so that is its first numTaps - i taps read forwards over
+    // the samples from numTaps - 1 - i before the newest; the rest (the newer samples) is
+    // added as they arrive.
     auto* pending = state.pending.data();
     const auto* newest = state.history.data() + state.historyPos + historySize;
-    std::fill (pending, pending + hopSize, 0.0f);
 
-    for (int m = 0; m < numTaps; ++m)
-    {
-        const auto tap = taps[m];
-        const auto* source = newest - m;
-        const auto count = std::min (m + 1, hopSize);
-
-        for (int i = 0; i < count; ++i)
-            pending[i] += tap * source[i];
-    }
+    for (int i = 0; i < hopSize; ++i)
+        pending[i] = dotProduct (taps, newest + i + 1 - numTaps, numTaps - i);
 
     state.hopPhase = 0;
 }

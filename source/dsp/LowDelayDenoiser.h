@@ -52,11 +52,12 @@ public:
     {
         auto& state = channels[(size_t) channel];
         const auto* newest = state.history.data() + state.historyPos + historySize;
-        auto output = state.pending[(size_t) state.hopPhase];
+        const auto phase = state.hopPhase;
 
-        // Taps that reach samples of this hop, which arrived after the hop's filter was made.
-        for (int m = 0; m < state.hopPhase; ++m)
-            output += state.taps[(size_t) m] * newest[-m];
+        // The taps that reach samples of this hop, which arrived after the hop's filter was
+        // made: the filter is symmetric, so its last taps, read forwards, meet them in order.
+        const auto output = state.pending[(size_t) phase]
+                          + dotProduct (state.taps.data() + numTaps - phase, newest + 1 - phase, phase);
 
         state.historyPos = (state.historyPos + 1) & (historySize - 1);
         state.history[(size_t) state.historyPos] = input;
@@ -114,6 +115,7 @@ private:
     int numTaps = 0;
     int historySize = 0;
     float powerScale = 1.0f;
+    float lowestGain = 0.0f;    // the Wiener gain at the lowest a-priori SNR
 
     RealFft fft;
     std::vector<float> window;
@@ -128,4 +130,22 @@ private:
     std::vector<ChannelState> channels;
 
     void makeFilter (ChannelState& state) noexcept;
+
+    /** Written with eight independent sums, which the compiler keeps in vector registers. */
+    static float dotProduct (const float* a, const float* b, int size) noexcept
+    {
+        float sums[8] {};
+        auto i = 0;
+
+        for (; i + 8 <= size; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] += a[i + k] * b[i + k];
+
+        auto total = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+
+        for (; i < size; ++i)
+            total += a[i] * b[i];
+
+        return total;
+    }
 };

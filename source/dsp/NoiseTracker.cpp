@@ -15,6 +15,13 @@ namespace
 
     // A smoothed power this far above the minimum (7 dB) is taken for speech.
     constexpr float speechRatio = 5.0f;
+
+    // A frame's power enters the average at most at twice the estimate, so that the first
+    // frames of a syllable, before it is taken for speech, cannot lift the estimate far. For
+    // noise, whose bin power is exponentially distributed, that keeps 1 - e^-2 of the mean,
+    // which the factor restores.
+    constexpr float largestStep = 2.0f;
+    constexpr float limitedMeanRestored = 1.0f / 0.86466472f;
 }
 
 void NoiseTracker::prepare (int numBins, float framesPerSecond)
@@ -71,6 +78,7 @@ void NoiseTracker::update (const float* power, float* noise) noexcept
         presence[k] = presenceSmoothing * presence[k] + (1.0f - presenceSmoothing) * speech;
 
         const auto coefficient = noiseSmoothing + (1.0f - noiseSmoothing) * presence[k];
-        noise[k] = coefficient * noise[k] + (1.0f - coefficient) * power[k];
+        const auto limited = std::min (power[k], largestStep * noise[k]) * limitedMeanRestored;
+        noise[k] = coefficient * noise[k] + (1.0f - coefficient) * limited;
     }
 }
