@@ -211,8 +211,7 @@ namespace
         const auto length = (size_t) (learnSeconds * sampleRate);
         size_t position = 0;
 
-        const auto levels = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block)
-        {
+        const auto levels = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) {
             const auto count = (int) std::min ((size_t) block.getNumSamples(), length - position);
 
             for (int i = 0; i < count; ++i)
@@ -220,7 +219,8 @@ namespace
 
             position += (size_t) count;
             return count;
-        }, 1, sampleRate, marginDb);
+        },
+                                                 1, sampleRate, marginDb);
 
         return *levels;
     }
@@ -374,7 +374,8 @@ int main (int argc, char* argv[])
     std::printf ("Measures checked: STOI and segmental SNR of the speech against itself 1 and 35 dB, SNR of a scaled copy 20 dB,\n"
                  "STOI blind to level, both falling as noise is added.\n\n");
     std::printf ("%.1f s of speech at 48 kHz, 1.5 s lead-in; SNR, segmental SNR (dB), STOI, floor in pauses (dBFS), speech level\n"
-                 "change (dB), latency measured (samples), CPU (times real time, mono)\n\n", (double) clean.size() / sampleRate);
+                 "change (dB), latency measured (samples), CPU (times real time, mono)\n\n",
+                 (double) clean.size() / sampleRate);
 
     struct System
     {
@@ -382,10 +383,8 @@ int main (int argc, char* argv[])
         std::function<Signal (const Signal&, double&)> run;
     };
 
-    const auto timed = [] (auto function)
-    {
-        return [function] (const Signal& noisy, double& seconds)
-        {
+    const auto timed = [] (auto function) {
+        return [function] (const Signal& noisy, double& seconds) {
             const auto started = threadSeconds();
             auto output = function (noisy, sampleRate);
             seconds = threadSeconds() - started;

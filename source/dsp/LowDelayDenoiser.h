@@ -28,6 +28,7 @@
 class LowDelayDenoiser
 {
 public:
+
     /** @param delay  N: the latency in samples, a power of two of at least 4 */
     void prepare (double sampleRate, int numChannels, int delay);
 
@@ -73,20 +74,21 @@ public:
     */
     void analyse (int channel, bool enabled, bool tracking) noexcept;
 
-    int getHopSize() const noexcept                     { return hopSize; }
+    int getHopSize() const noexcept { return hopSize; }
 
     /** The last analysed frame of a channel at the plain denoiser's bins (every second bin
         here, the same frequencies): interleaved re, im pairs whose squared magnitude times
         `getDisplayPowerScale` is the power, and the gains applied there.
     */
-    const float* getDisplaySpectrum (int channel) const noexcept  { return channels[(size_t) channel].displaySpectrum.data(); }
+    const float* getDisplaySpectrum (int channel) const noexcept { return channels[(size_t) channel].displaySpectrum.data(); }
     float getDisplayGain (int channel, int displayBin) const noexcept { return channels[(size_t) channel].gain[2 * (size_t) displayBin]; }
-    float getDisplayPowerScale() const noexcept         { return powerScale; }
+    float getDisplayPowerScale() const noexcept { return powerScale; }
 
     /** A channel's noise estimate at the plain denoiser's bins, as a power. */
     float getDisplayNoise (int channel, int displayBin) const noexcept { return channels[(size_t) channel].noise[2 * (size_t) displayBin]; }
 
 private:
+
     struct ChannelState
     {
         /** Every sample is written twice, historySize apart, so that the last historySize
@@ -96,12 +98,12 @@ private:
         int historyPos = 0;
         int hopPhase = 0;
 
-        std::vector<float> taps;        // 2N - 1, the filter of the current hop
-        std::vector<float> pending;     // hop: each sample's output from the samples before the hop
-        std::vector<float> cleanPower;  // N + 1: the last frame's estimated speech power
-        std::vector<float> gain;        // N + 1
-        std::vector<float> noise;       // N + 1: the noise estimate in use
-        std::vector<float> power;       // N + 1: the last frame's power
+        std::vector<float> taps;         // 2N - 1, the filter of the current hop
+        std::vector<float> pending;      // hop: each sample's output from the samples before the hop
+        std::vector<float> cleanPower;   // N + 1: the last frame's estimated speech power
+        std::vector<float> gain;         // N + 1
+        std::vector<float> noise;        // N + 1: the noise estimate in use
+        std::vector<float> power;        // N + 1: the last frame's power
         std::vector<float> displaySpectrum;
         RealFft::Buffer frame, spectrum;
         NoiseTracker tracker;
@@ -115,13 +117,13 @@ private:
     int numTaps = 0;
     int historySize = 0;
     float powerScale = 1.0f;
-    float lowestGain = 0.0f;    // the Wiener gain at the lowest a-priori SNR
+    float lowestGain = 0.0f;   // the Wiener gain at the lowest a-priori SNR
 
     RealFft fft;
     std::vector<float> window;
-    std::vector<float> taper;            // the taps' Hann taper, with the inverse transform's 1/size
+    std::vector<float> taper;   // the taps' Hann taper, with the inverse transform's 1/size
     std::vector<NodeSpan> binSpans;
-    std::vector<float> curveNoise;       // N + 1: the noise the curve gives
+    std::vector<float> curveNoise;   // N + 1: the noise the curve gives
     float rangeGain = 1.0f;
     std::array<float, nodeFrequencies.size()> curveNodeDb {};
     float curveMarginDb = 0.0f;

@@ -9,8 +9,8 @@
     They are 100 * 10^(2i/15) rounded to one decimal; the editor places its
     curve nodes with the same table.
 */
-inline constexpr std::array<float, 16> nodeFrequencies { 100.0f,  135.9f,  184.7f,  251.2f,
-                                                         341.5f,  464.2f,  631.0f,  857.8f,
+inline constexpr std::array<float, 16> nodeFrequencies { 100.0f, 135.9f, 184.7f, 251.2f,
+                                                         341.5f, 464.2f, 631.0f, 857.8f,
                                                          1166.0f, 1584.9f, 2154.4f, 2928.6f,
                                                          3981.1f, 5409.9f, 7353.2f, 10000.0f };
 

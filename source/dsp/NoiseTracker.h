@@ -15,6 +15,7 @@
 class NoiseTracker
 {
 public:
+
     void prepare (int numBins, float framesPerSecond);
 
     /** Starts again from this estimate, numBins powers. */
@@ -24,6 +25,7 @@ public:
     void update (const float* power, float* noise) noexcept;
 
 private:
+
     std::vector<float> smoothed, minimum, candidate, presence;
     int framesPerWindow = 1;
     int framesInWindow = 0;

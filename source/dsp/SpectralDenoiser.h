@@ -55,6 +55,7 @@ struct DenoiserOptions
 class SpectralDenoiser
 {
 public:
+
     /** The largest frame used: every rate up to 768 kHz gets its natural
         frame; higher rates are clamped to this one.
     */
@@ -107,6 +108,7 @@ public:
     float getThresholdDb (int bin, const float* nodeDb) const noexcept;
 
 private:
+
     struct ChannelState
     {
         std::vector<float> inputRing;
@@ -128,6 +130,7 @@ private:
     };
 
 public:
+
     //==============================================================================
     /** The rate given to the last `prepare`; 44100 before the first. */
     std::atomic<double> sampleRate { 44100.0 };
@@ -136,20 +139,23 @@ public:
     std::atomic<int> fftSize { 128 };
 
 private:
+
     int hopSize = 32;
 
 public:
+
     /** Bins of the frame, DC to Nyquist: N/2 + 1. Bin k lies at
         `sampleRate` * k / `fftSize` Hz.
     */
     std::atomic<int> numBins { 65 };
 
 private:
+
     RealFft fft;
     std::vector<float> window;
     float magnitudeScale = 1.0f;
     float olaGain = 1.0f;
-    float olaWeight = 1.0f;    // olaGain without the transform's scale: a frame's share of a sample per window unit
+    float olaWeight = 1.0f;   // olaGain without the transform's scale: a frame's share of a sample per window unit
     std::vector<int> binLowNode;
     std::vector<int> binHighNode;
     std::vector<float> binNodeFraction;
@@ -169,12 +175,19 @@ private:
     LowDelayDenoiser enhanced;
 
     // Which engine makes the output; the two between are crossfades, for `fadeLeft` samples more.
-    enum class Engine { classic, toEnhanced, enhanced, toClassic };
+    enum class Engine
+    {
+        classic,
+        toEnhanced,
+        enhanced,
+        toClassic
+    };
     Engine engine = Engine::classic;
-    bool engineChosen = false;    // the first block after a prepare starts in its mode, with no crossfade
+    bool engineChosen = false;   // the first block after a prepare starts in its mode, with no crossfade
     int fadeLeft = 0;
 
 public:
+
     /** Smoothed input level of channel 0 per bin, in dB (floored at -160).
         Sized for the largest frame, so that it never moves under a reader.
     */
@@ -196,6 +209,7 @@ public:
     std::atomic<bool> noiseTracked { false };
 
 private:
+
     void resetFeed() noexcept;
     void updateCurve (const float* nodeDb, float rangeDb) noexcept;
     void processFrame (ChannelState& state, bool enabled, NoiseCapture* capture, bool weigh = false) noexcept;

@@ -31,6 +31,7 @@ namespace
     class ReferenceEnhanced
     {
     public:
+
         ReferenceEnhanced (double sampleRate, int delay, const NodeCurve& curve, double rangeDb)
             : n (delay), frame (2 * delay), hop (delay / 4), bins (delay + 1), taps ((size_t) (2 * delay - 1), 0.0),
               noise ((size_t) bins), clean ((size_t) bins, 0.0), gain ((size_t) bins, 1.0)
@@ -62,6 +63,7 @@ namespace
         double lowestGain = 1.0, highestGain = 0.0;
 
     private:
+
         template <typename Input>
         void analyse (const Input& at, long newest)
         {
@@ -138,7 +140,12 @@ TEST (EnhancedDenoiser, StaysWithinRoundingOfADoublePrecisionReference)
 
     constexpr float rangeDb = 18.0f;
 
-    struct Case { double sampleRate; int numChannels; std::vector<int> blockSizes; };
+    struct Case
+    {
+        double sampleRate;
+        int numChannels;
+        std::vector<int> blockSizes;
+    };
 
     for (const auto& c : { Case { 48000.0, 2, { 256, 17, 1000 } }, Case { 8000.0, 1, { 5 } } })
     {
@@ -305,8 +312,7 @@ TEST (EnhancedDenoiser, TrackingFollowsANoiseThatStepsFromTheCurvesLevel)
     const auto noiseDb = 10.0 * std::log10 (6.0 * amplitude * amplitude / 3.0 / 128.0);
     const auto curve = flatCurve ((float) noiseDb + marginDb);
 
-    const auto meanPublishedNoise = [] (const SpectralDenoiser& denoiser)
-    {
+    const auto meanPublishedNoise = [] (const SpectralDenoiser& denoiser) {
         // Bins 3 to 60: away from DC, the window's skirts and the top.
         double total = 0.0;
 
