@@ -53,5 +53,7 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && binCount == other.binCount
         && std::equal (binHz.begin(), binHz.begin() + binCount, other.binHz.begin())
         && sameLevels (spectrumDb, other.spectrumDb, binCount)
-        && sameLevels (gainDb, other.gainDb, binCount);
+        && sameLevels (gainDb, other.gainDb, binCount)
+        && noiseTracked == other.noiseTracked
+        && (! noiseTracked || sameLevels (noiseDb, other.noiseDb, binCount));
 }

@@ -41,6 +41,10 @@ struct EditorFrame
     std::array<float, maxDisplayBins> spectrumDb {};
     std::array<float, maxDisplayBins> gainDb {};
 
+    /** The denoiser's tracked noise estimate per bin, shown while it tracks the noise. */
+    bool noiseTracked = false;
+    std::array<float, maxDisplayBins> noiseDb {};
+
     int hoverKnob = -1;
     int dragKnob = -1;
     int hoverNode = -1;
@@ -68,8 +72,8 @@ struct EditorFrame
     bool learning = false;
     int learningTenthsLeft = 0;
 
-    float thresholdDb() const noexcept  { return knobRealValues[thresholdKnob]; }
-    float ratio() const noexcept        { return knobRealValues[ratioKnob]; }
+    float thresholdDb() const noexcept { return knobRealValues[thresholdKnob]; }
+    float ratio() const noexcept { return knobRealValues[ratioKnob]; }
 
     /** True when painting this frame would show the same picture as painting other: every
         value is equal, levels to within a fraction of a display pixel. */

@@ -64,8 +64,7 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
 }
 
 QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor& p, const juce::File& settingsFile)
-    : QuellorAudioProcessorEditor (p, GLUi::ProgramSources { ShaderSources::ShapeVertex, ShaderSources::ShapeFragment,
-                                                             ShaderSources::TextVertex, ShaderSources::TextFragment },
+    : QuellorAudioProcessorEditor (p, GLUi::ProgramSources { ShaderSources::ShapeVertex, ShaderSources::ShapeFragment, ShaderSources::TextVertex, ShaderSources::TextFragment },
                                    settingsFile)
 {
 }
@@ -158,6 +157,11 @@ void QuellorAudioProcessorEditor::refreshSpectrum()
 
     auto sum = 0.0f;
     auto count = 0;
+    const auto tracked = feed.noiseTracked.load();
+
+    // The estimate starts from where the last one was shown, or from the feed when it appears.
+    const auto noiseBlend = tracked && frame.noiseTracked ? displayBlend : 0.0f;
+    frame.noiseTracked = tracked;
 
     for (int k = 0; k < n; ++k)
     {
@@ -168,6 +172,9 @@ void QuellorAudioProcessorEditor::refreshSpectrum()
 
         const auto gain = frame.gainDb[i] * displayBlend + feed.gainDb[i].load (std::memory_order_relaxed) * (1.0f - displayBlend);
         frame.gainDb[i] = gain;
+
+        if (tracked)
+            frame.noiseDb[i] = frame.noiseDb[i] * noiseBlend + feed.noiseDb[i].load (std::memory_order_relaxed) * (1.0f - noiseBlend);
 
         // A bin at the display's floor holds no signal: its attenuation removes nothing anyone hears.
         if (hz >= reductionLowHz && hz <= reductionHighHz && gain < countedGainDb && frame.spectrumDb[i] > LevelMaths::displayFloorDb)
@@ -283,10 +290,10 @@ void QuellorAudioProcessorEditor::resized()
 {
     const auto s = getDesktopScaleFactor();
     const auto fit = GLUi::fitCanvas (static_cast<float> (getWidth()) * s, static_cast<float> (getHeight()) * s);
-    const auto toEditor = [&] (juce::Rectangle<float> canvas)
-    {
+    const auto toEditor = [&] (juce::Rectangle<float> canvas) {
         return juce::Rectangle<float> ((canvas.getX() * fit.scale + fit.offsetX) / s, (canvas.getY() * fit.scale + fit.offsetY) / s,
-                                       canvas.getWidth() * fit.scale / s, canvas.getHeight() * fit.scale / s).getSmallestIntegerContainer();
+                                       canvas.getWidth() * fit.scale / s, canvas.getHeight() * fit.scale / s)
+            .getSmallestIntegerContainer();
     };
 
     for (const auto& target : controlTargets)

@@ -42,6 +42,8 @@ namespace
     constexpr float spectrumThickness = 2.0f;
     constexpr float outputThickness = 1.4f;
     constexpr float outputAlpha = 0.8f;
+    constexpr float noiseEstimateThickness = 1.2f;
+    constexpr float noiseEstimateAlpha = 0.85f;
 
     constexpr float thresholdGlowAlpha = 0.16f;
     constexpr float thresholdThickness = 1.8f;
@@ -98,8 +100,7 @@ namespace
     constexpr float learningDotInset = 10.0f;
     constexpr float learningDotRadius = 3.0f;
 
-    constexpr std::array<EditorText, 4> legendTexts { { { "实时频谱", "Live spectrum" }, { "降噪阈值(可拖拽)", "Threshold (drag)" },
-                                                         { "衰减量", "Reduction" }, { "降噪后输出", "Output" } } };
+    constexpr std::array<EditorText, 4> legendTexts { { { "实时频谱", "Live spectrum" }, { "降噪阈值(可拖拽)", "Threshold (drag)" }, { "衰减量", "Reduction" }, { "降噪后输出", "Output" } } };
     constexpr EditorText nodeNamePrefix { "曲线节点 ", "Curve node " };
     constexpr EditorText offTitle { "降噪已关闭", "Denoising is off" };
     constexpr EditorText offHint { "打开右上角开关后生效", "Turn on the switch at the top right to apply it" };
@@ -187,7 +188,8 @@ namespace SpectrumDisplay
                 const auto t2 = t * t;
                 const auto t3 = t2 * t;
                 result.push_back ((p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2
-                                   + (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) * 0.5f);
+                                   + (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3)
+                                  * 0.5f);
             }
         }
 
@@ -363,6 +365,28 @@ namespace
         g.drawPolyline (b, outputThickness, Palette::slate.withAlpha (outputAlpha));
     }
 
+    /** The noise estimate the denoiser follows, while it follows one: a thin amber line. */
+    void paintNoiseEstimate (GLUi& g, const EditorFrame& frame)
+    {
+        if (! frame.noiseTracked)
+            return;
+
+        Points estimate;
+
+        for (int k = 0; k < frame.binCount; ++k)
+        {
+            const auto hz = frame.binHz[static_cast<size_t> (k)];
+
+            if (hz >= lowestDrawnHz && hz <= highestDrawnHz)
+                estimate.push_back ({ SpectrumDisplay::frequencyToX (hz), SpectrumDisplay::levelToY (frame.noiseDb[static_cast<size_t> (k)]) });
+        }
+
+        estimate = SpectrumDisplay::thinPoints (estimate);
+
+        if (estimate.size() >= 2)
+            g.drawPolyline (SpectrumDisplay::catmullRomSmooth (estimate), noiseEstimateThickness, Palette::amber.withAlpha (noiseEstimateAlpha));
+    }
+
     Points nodePoints (const EditorFrame& frame)
     {
         Points nodes;
@@ -423,23 +447,23 @@ namespace
     {
         switch (entry)
         {
-            case 0:
-                g.fillRoundedRectGradient ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner,
-                                           Palette::blue.withAlpha (legendSwatchAlpha), Palette::violet.withAlpha (legendSwatchAlpha), false);
-                break;
-            case 1:
-                g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight, Palette::amber);
-                g.fillCircle ({ l + swatchWidth / 2.0f, k }, legendNodeRadius, Palette::screen);
-                g.strokeRoundedRect ({ l + swatchWidth / 2.0f - legendNodeRadius, k - legendNodeRadius, 2.0f * legendNodeRadius, 2.0f * legendNodeRadius },
-                                     legendNodeRadius, legendNodeRing, Palette::amber);
-                break;
-            case 2:
-                g.fillRoundedRect ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner, Palette::rose.withAlpha (removedSwatchAlpha));
-                break;
-            default:
-                g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight,
-                                   Palette::slate.withAlpha (legendSwatchAlpha));
-                break;
+        case 0:
+            g.fillRoundedRectGradient ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner,
+                                       Palette::blue.withAlpha (legendSwatchAlpha), Palette::violet.withAlpha (legendSwatchAlpha), false);
+            break;
+        case 1:
+            g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight, Palette::amber);
+            g.fillCircle ({ l + swatchWidth / 2.0f, k }, legendNodeRadius, Palette::screen);
+            g.strokeRoundedRect ({ l + swatchWidth / 2.0f - legendNodeRadius, k - legendNodeRadius, 2.0f * legendNodeRadius, 2.0f * legendNodeRadius },
+                                 legendNodeRadius, legendNodeRing, Palette::amber);
+            break;
+        case 2:
+            g.fillRoundedRect ({ l, k - barHalfHeight, swatchWidth, 2.0f * barHalfHeight }, barCorner, Palette::rose.withAlpha (removedSwatchAlpha));
+            break;
+        default:
+            g.fillRoundedRect ({ l, k - lineSwatchHalfHeight, swatchWidth, 2.0f * lineSwatchHalfHeight }, lineSwatchHalfHeight,
+                               Palette::slate.withAlpha (legendSwatchAlpha));
+            break;
         }
     }
 
@@ -494,6 +518,7 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
 {
     g.pushClip (spectrumPanel.reduced (clipInset));
     paintSpectrum (g, frame);
+    paintNoiseEstimate (g, frame);
     paintThresholdCurve (g, frame);
     paintNodeTooltip (g, frame);
     paintLegend (g, frame.language);

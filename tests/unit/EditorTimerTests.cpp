@@ -132,3 +132,29 @@ TEST_F (EditorTimer, KnobValueTextsFollowTheParameters)
     setRealValue ("attack", 25.0f);
     EXPECT_EQ (editor->formatKnobValue (2), "25.0 ms");
 }
+
+TEST_F (EditorTimer, ShowsTheTrackedNoiseEstimateOnlyWhileTheDenoiserTracksIt)
+{
+    processor.prepareToPlay (48000.0, 512);
+    auto& feed = const_cast<SpectralDenoiser&> (processor.getDenoiser());
+
+    for (auto& level : feed.noiseDb)
+        level.store (-70.0f);
+
+    editor->timerCallback();
+    EXPECT_FALSE (editor->getShownFrame().noiseTracked);
+
+    // It appears at the feed's values at once, then follows them as smoothly as the spectrum.
+    feed.noiseTracked.store (true);
+    editor->timerCallback();
+    ASSERT_TRUE (editor->getShownFrame().noiseTracked);
+    EXPECT_FLOAT_EQ (editor->getShownFrame().noiseDb[10], -70.0f);
+
+    feed.noiseDb[10].store (-60.0f);
+    editor->timerCallback();
+    EXPECT_NEAR (editor->getShownFrame().noiseDb[10], -70.0f * 0.55f - 60.0f * 0.45f, 1.0e-4f);
+
+    feed.noiseTracked.store (false);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->getShownFrame().noiseTracked);
+}
