@@ -49,7 +49,8 @@ namespace
         conversion reads; "abc" or an empty entry would otherwise read as 0. */
     bool startsWithNumber (const juce::String& text)
     {
-        auto p = text.trimStart().getCharPointer();
+        const auto trimmed = text.trimStart();
+        auto p = trimmed.getCharPointer();
 
         if (*p == '-' || *p == '+')
             ++p;
