@@ -13,6 +13,17 @@ namespace EditorLayout
     inline constexpr int editorWidth = 860;
     inline constexpr int editorHeight = 638;
 
+    /** The host may scale the editor between 75 % and 200 %, keeping its proportions. */
+    inline constexpr double smallestScale = 0.75;
+    inline constexpr double largestScale = 2.0;
+
+    /** The editor's size at the scale a width gives, the width kept within the limits. */
+    inline juce::Point<int> sizeForWidth (int width)
+    {
+        const auto w = juce::jlimit (juce::roundToInt (editorWidth * smallestScale), juce::roundToInt (editorWidth * largestScale), width);
+        return { w, juce::roundToInt (static_cast<double> (w) * editorHeight / editorWidth) };
+    }
+
     inline constexpr int numKnobs = 5;
     inline constexpr float knobRadius = 26.0f;
     inline constexpr float knobHitRadius = 32.0f;

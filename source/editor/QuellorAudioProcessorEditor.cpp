@@ -13,6 +13,7 @@
 #include "shaders/TextVertex.glsl.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -74,6 +75,7 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
     : AudioProcessorEditor (p),
       processorRef (p),
       noiseLearner (p.getNoiseLearner()),
+      savedSize (p.getSavedEditorSize()),
       ui (programSources),
       settings (settingsFile),
       language (settings.getLanguage())
@@ -104,7 +106,16 @@ QuellorAudioProcessorEditor::QuellorAudioProcessorEditor (QuellorAudioProcessor&
     publishFrame();
     ui.attachTo (*this);
 
-    setSize (EditorLayout::editorWidth, EditorLayout::editorHeight);
+    // Read before the limits are set, which resize the editor on their own.
+    const auto size = savedSize.isEmpty() ? juce::Point<int> (EditorLayout::editorWidth, EditorLayout::editorHeight)
+                                          : EditorLayout::sizeForWidth (savedSize.get().x);
+    const auto smallest = EditorLayout::sizeForWidth (0);
+    const auto largest = EditorLayout::sizeForWidth (std::numeric_limits<int>::max());
+
+    setResizable (true, false);
+    setResizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (EditorLayout::editorWidth) / EditorLayout::editorHeight);
+    setSize (size.x, size.y);
     startTimerHz (refreshRateHz);
 }
 
@@ -130,6 +141,7 @@ void QuellorAudioProcessorEditor::timerCallback()
     readPreparedSetUp();
 
     refreshSpectrum();
+    followSavedSize();
     publishFrame();
 
     if (renderingFailed())
@@ -137,6 +149,16 @@ void QuellorAudioProcessorEditor::timerCallback()
         ui.enableComponentPainting();
         repaint();
     }
+}
+
+void QuellorAudioProcessorEditor::followSavedSize()
+{
+    // A project restored while the editor is open brings the size it was saved with.
+    if (savedSize.isEmpty() || savedSize.get() == juce::Point<int> (getWidth(), getHeight()))
+        return;
+
+    const auto size = EditorLayout::sizeForWidth (savedSize.get().x);
+    setSize (size.x, size.y);
 }
 
 void QuellorAudioProcessorEditor::readPreparedSetUp()
@@ -288,6 +310,8 @@ void QuellorAudioProcessorEditor::tellOfValueChanges (const EditorFrame& before,
 
 void QuellorAudioProcessorEditor::resized()
 {
+    savedSize.set ({ getWidth(), getHeight() });
+
     const auto s = getDesktopScaleFactor();
     const auto fit = GLUi::fitCanvas (static_cast<float> (getWidth()) * s, static_cast<float> (getHeight()) * s);
     const auto toEditor = [&] (juce::Rectangle<float> canvas) {

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-/** The plug-in's fixed 860 x 638 window, drawn entirely through its GLUi.
+/** The plug-in's window, 860 x 638 at 100 % and scalable by the host from 75 % to 200 %,
+    drawn entirely through its GLUi.
 
     Threads: construction, destruction, the timer, the pointer handlers and
     paint run on the message thread; the frame routines and the painters run on
@@ -161,6 +162,7 @@ private:
     void chooseMenuItem (int item);
 
     void readPreparedSetUp();
+    void followSavedSize();
     void tellOfValueChanges (const EditorFrame& before, const EditorFrame& now);
     void refreshSpectrum();
     bool renderingFailed() const;
@@ -172,6 +174,9 @@ private:
     // Learning is commanded from the menu as parameters are edited from the pointer; the
     // editor reads back only whether a capture runs and how long it has left.
     NoiseLearner& noiseLearner;
+
+    // The size the user left the editor at, which the processor saves with the project.
+    SavedEditorSize& savedSize;
 
     GLUi ui;
     juce::RangedAudioParameter* gestureParam = nullptr;

@@ -11,6 +11,7 @@
 #include "processor/BypassDelay.h"
 #include "processor/NoiseLearner.h"
 #include "processor/ParameterIds.h"
+#include "processor/SavedEditorSize.h"
 
 
 /** The plug-in's processor: a spectral denoiser followed by a broadband gate
@@ -85,6 +86,9 @@ public:
     /** Learning the threshold curve from the noise the track plays (message thread). */
     NoiseLearner& getNoiseLearner() noexcept                { return noiseLearner; }
 
+    /** The editor's size, saved with the project when it differs from the editor's default. */
+    SavedEditorSize& getSavedEditorSize() noexcept          { return savedEditorSize; }
+
 private:
     static constexpr double defaultSampleRate = 44100.0;
     double sampleRate = defaultSampleRate;
@@ -107,6 +111,7 @@ private:
     std::atomic<float>* gateHoldValue = nullptr;
 
     NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
+    SavedEditorSize savedEditorSize;
 
     std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<int> preparedLatencySamples { 0 };

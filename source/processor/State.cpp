@@ -2,8 +2,18 @@
 #include "processor/SavedNumber.h"
 #include "processor/StateLimits.h"
 
-// The saved state is the parameter tree alone, as XML inside JUCE's binary
-// wrapper: hosts and saved projects depend on this exact format.
+// The saved state is the parameter tree, as XML inside JUCE's binary wrapper: hosts and
+// saved projects depend on this exact format. An editor the user resized adds its size as
+// two attributes of the document's root, which versions that know nothing of them keep in
+// their tree and save again; a state without them leaves the size as it is.
+
+namespace
+{
+    const char* const editorWidthAttribute = "editorWidth";
+    const char* const editorHeightAttribute = "editorHeight";
+    constexpr int defaultEditorWidth = 860;
+    constexpr int defaultEditorHeight = 638;
+}
 
 void QuellorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -12,6 +22,16 @@ void QuellorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (const auto xml = state.createXml())
     {
+        const auto size = savedEditorSize.get();
+        xml->removeAttribute (editorWidthAttribute);
+        xml->removeAttribute (editorHeightAttribute);
+
+        if (! savedEditorSize.isEmpty() && size != juce::Point<int> (defaultEditorWidth, defaultEditorHeight))
+        {
+            xml->setAttribute (editorWidthAttribute, size.x);
+            xml->setAttribute (editorHeightAttribute, size.y);
+        }
+
         putInParameterOrder (*xml);
         copyXmlToBinary (*xml, destData);
     }
@@ -93,6 +113,13 @@ void QuellorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || hasUnusableAttributes (*xml))
         return;
+
+    // The editor keeps any size within its own limits; a state without one leaves it unchanged.
+    const auto width = xml->getIntAttribute (editorWidthAttribute);
+    const auto height = xml->getIntAttribute (editorHeightAttribute);
+
+    if (width > 0 && height > 0)
+        savedEditorSize.set ({ width, height });
 
     auto state = juce::ValueTree::fromXml (*xml);
     repairRestoredValues (state);

@@ -37,7 +37,7 @@ namespace
     constexpr int draggedNode = 6;
     constexpr float nodeDragUp = 40.0f;
     const juce::Point<float> thresholdKnob { 668.0f, 158.0f };
-    const juce::Point<float> pointerParking { 1279.0f, 1023.0f };
+    const juce::Point<float> pointerParking { 1919.0f, 1439.0f };
 
     /** The processor fed the same tone over noise on every run, and the editor's refresh
         driven by hand, so that both halves of a comparison show exactly the same state. */
@@ -290,6 +290,15 @@ TEST_F (EditorPicture, AFocusedNodeAValueBeingTypedAndASwitchTooltip)
     editor.keyPressed (juce::KeyPress (0, {}, '5'));
     editor.mouseMove (frozen.event (EditorLayout::denoiseSwitch.getCentre()));
     expectSamePicture (frozen, editor, "FocusEntryTooltip");
+}
+
+TEST_F (EditorPicture, ScaledBy150PercentAsAHostWouldResizeIt)
+{
+    FrozenEditor frozen;
+    frozen.editor->setSize (1290, 957);
+    frozen.editor->mouseMove (frozen.event (EditorLayout::knobCentres[2] * 1.5f));
+    ASSERT_EQ (frozen.editor->getShownFrame().hoverKnob, 2);
+    expectSamePicture (frozen, *frozen.editor, "At150Percent");
 }
 
 TEST_F (EditorPicture, InEnglishWithDenoisingOff)

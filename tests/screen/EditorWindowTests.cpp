@@ -90,7 +90,7 @@ TEST_F (EditorOnScreen, OpensAt860By638AndRendersFramesWhilePaintDrawsNothing)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (editor->getWidth(), 860);
     EXPECT_EQ (editor->getHeight(), 638);
-    EXPECT_FALSE (editor->isResizable());
+    EXPECT_TRUE (editor->isResizable()) << "the host may scale it, from 860 x 638";
 
     EXPECT_TRUE (paintedNothing (*editor)) << "paint drew before the renderer started";
 
