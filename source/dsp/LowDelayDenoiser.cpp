@@ -191,19 +191,25 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
     auto* gain = state.gain.data();
     const auto floorGain = rangeGain;
 
-    // The floors are taken on the gain (the Wiener gain grows with the a-priori SNR, so
-    // flooring either is the same), from members, and the excess of power over noise as
-    // (e + |e|) / 2: a comparison ahead of the division, or with a constant, keeps the
+    // Two steps: the decision-directed a-priori SNR gives a first Wiener gain, and that gain
+    // on this frame's power gives the a-priori SNR again without the decision-directed
+    // estimate's lag of one frame (at onsets and ends of speech), whose Wiener gain is applied.
+    // Only the applied gain is floored, last, by locals, and the excess of power over noise is
+    // taken as (e + |e|) / 2: a comparison ahead of a division or of a product keeps the
     // compiler from vectorising the loop.
-    const auto lowestWiener = lowestGain;
+    const auto lowest = lowestGain;
 
     for (int k = 0; k < numBins; ++k)
     {
+        const auto inverseNoise = 1.0f / noise[k];
         const auto excess = power[k] - noise[k];
-        const auto priorSnr = (priorWeight * cleanPower[k] + 0.5f * (1.0f - priorWeight) * (excess + std::abs (excess))) / noise[k];
-        const auto wiener = std::max (lowestWiener, priorSnr / (1.0f + priorSnr));
-        cleanPower[k] = wiener * wiener * power[k];
-        gain[k] = std::max (wiener, floorGain);
+        const auto priorSnr = (priorWeight * cleanPower[k] + 0.5f * (1.0f - priorWeight) * (excess + std::abs (excess))) * inverseNoise;
+        const auto first = priorSnr / (1.0f + priorSnr);
+        const auto secondSnr = first * first * power[k] * inverseNoise;
+        const auto second = secondSnr / (1.0f + secondSnr);
+
+        cleanPower[k] = first * first * power[k];
+        gain[k] = std::max (std::max (lowest, second), floorGain);
     }
 
     if (! enabled)

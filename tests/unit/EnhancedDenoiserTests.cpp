@@ -24,7 +24,9 @@ namespace
     /** The enhanced mode for one channel, written out plainly in double precision from its
         description: every hop, a Hann-windowed frame of the last 2N samples by direct DFT;
         per bin the noise power the curve gives less the margin, the decision-directed
-        a-priori SNR and its Wiener gain, floored by the range; the gains' impulse response
+        a-priori SNR (its memory the first gain) and its Wiener gain,
+        which on the frame's power gives the a-priori SNR again and the gain applied, floored
+        at -25 dB of SNR and by the range; the gains' impulse response
         by direct inverse DFT, Hann-tapered, centred N - 1 taps back; each output sample the
         direct convolution of that hop's filter with the input one sample back.
     */
@@ -78,10 +80,12 @@ namespace
 
                 const auto power = std::norm (x) * 8.0 / ((double) n * n);
                 const auto& lambda = noise[(size_t) k];
-                const auto prior = std::max (std::pow (10.0, -2.5), 0.9 * clean[(size_t) k] / lambda + 0.1 * std::max (0.0, power / lambda - 1.0));
-                const auto wiener = prior / (1.0 + prior);
-                clean[(size_t) k] = wiener * wiener * power;
-                gain[(size_t) k] = std::max (wiener, rangeGain);
+                const auto lowest = std::pow (10.0, -2.5) / (1.0 + std::pow (10.0, -2.5));
+                const auto prior = 0.9 * clean[(size_t) k] / lambda + 0.1 * std::max (0.0, power / lambda - 1.0);
+                const auto first = prior / (1.0 + prior);
+                const auto secondSnr = first * first * power / lambda;
+                clean[(size_t) k] = first * first * power;
+                gain[(size_t) k] = std::max ({ lowest, secondSnr / (1.0 + secondSnr), rangeGain });
                 lowestGain = std::min (lowestGain, gain[(size_t) k]);
                 highestGain = std::max (highestGain, gain[(size_t) k]);
             }
