@@ -72,6 +72,10 @@ void reportOddities (const juce::File& input, const RenderReport& report)
         if (count > 0)
             std::fprintf (stderr, "tarvelo-render: %s, %s: %s\n", path.toRawUTF8(), side,
                           AudioMeasures::describeNonFinite (count).toRawUTF8());
+
+    if (! report.learnedFromSteadyNoise)
+        std::fprintf (stderr, "tarvelo-render: warning: %s: the noise learned from is not steady: speech or music in the capture?\n",
+                      path.toRawUTF8());
 }
 
 /** One line on a terminal showing the file under way and the whole batch, rewritten in place. */

@@ -5,7 +5,7 @@
 
 namespace LearnedCurve
 {
-std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb)
+std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb, bool& steady)
 {
     constexpr int blockSize = 512;
 
@@ -44,6 +44,8 @@ std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, 
 
     if (! learner.collect())
         return {};
+
+    steady = learner.wasLastCaptureSteady();
 
     NodeLevels levels {};
 

@@ -19,7 +19,8 @@ namespace LearnedCurve
     /** Plays the noise (one or two channels) through the plug-in's own processor, in this
         process, while it learns, and returns the 16 node levels it sets: each node at the
         noise's level in its band plus the margin, within the node's range. Empty if the noise
-        is too short for the processor to analyse a single frame of it.
+        is too short for the processor to analyse a single frame of it. steady is set false when
+        the noise varied far more than steady noise does (speech or music in it, say).
     */
-    std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb);
+    std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb, bool& steady);
 }

@@ -61,7 +61,7 @@ bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce
     }
 
     report.learned = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) { return readUpTo (*noise, end, block); },
-                                          noise->getNumChannels(), rate, options.learnMarginDb);
+                                          noise->getNumChannels(), rate, options.learnMarginDb, report.learnedFromSteadyNoise);
 
     if (fromInput && noise->getFramesRead() < end)
     {

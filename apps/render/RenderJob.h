@@ -21,6 +21,9 @@ struct RenderReport
     /** The curve learned from the noise, if the options ask for learning. */
     std::optional<LearnedCurve::NodeLevels> learned;
 
+    /** False when the noise learned from was not steady; the curve was learned all the same. */
+    bool learnedFromSteadyNoise = true;
+
     /** Why the input was short, if --allow-short kept a damaged file's audio; else empty. */
     juce::String shortfall;
 };

@@ -60,6 +60,9 @@ int renderOneFile (const RenderOptions& options)
     if (report.learned.has_value())
         printLearnedCurve (*report.learned, options.learnMarginDb);
 
+    if (! report.learnedFromSteadyNoise)
+        std::fprintf (stderr, "tarvelo-render: warning: the noise learned from is not steady: speech or music in the capture?\n");
+
     std::printf ("plug-in latency: %d samples (%.2f ms), compensated\n", report.latency, 1000.0 * report.latency / report.sampleRate);
     printLevels ("input: ", report.before, report.floorBeforeDb, report.nonFiniteBefore);
     printLevels ("output:", report.after, report.floorAfterDb, report.nonFiniteAfter);

@@ -4,6 +4,16 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+    constexpr double spreadLowHz = 100.0;
+    constexpr double spreadHighHz = 10000.0;
+
+    // Power this small is silence; its level is counted as this floor, so that silence
+    // throughout is steady and silence next to sound is not.
+    constexpr double silentPower = 1.0e-20;
+}
+
 NoiseCapture::NoiseCapture (int maxNumBins)
     : powerSum (static_cast<size_t> (maxNumBins), 0.0)
 {
@@ -87,6 +97,16 @@ bool NoiseCapture::take (Spectrum& result)
 
         for (size_t k = 0; k < result.meanPower.size(); ++k)
             result.meanPower[k] = powerSum[k] / static_cast<double> (frames);
+
+        result.levelSpreadDb = 0.0;
+        const auto n = static_cast<double> (frames);
+
+        for (size_t b = 0; b < bandLevelSum.size(); ++b)
+        {
+            const auto mean = bandLevelSum[b] / n;
+            const auto variance = std::max (0.0, bandLevelSquareSum[b] / n - mean * mean);
+            result.levelSpreadDb = std::max (result.levelSpreadDb, std::sqrt (variance));
+        }
     }
 
     stage.store (idle, std::memory_order_release);
@@ -114,6 +134,16 @@ int NoiseCapture::beginBlock (double sampleRate, int fftSize, int numBins, int n
         frames = 0;
         framesLeft = seconds > 0.0 ? std::max<std::int64_t> (1, std::llround (seconds * sampleRate / hopSize)) : -1;
         std::fill (powerSum.begin(), powerSum.begin() + capturedBins, 0.0);
+
+        const auto binHz = sampleRate / std::max (1, fftSize);
+        const auto first = std::min (capturedBins, static_cast<int> (std::ceil (spreadLowHz / binHz)));
+        const auto last = std::max (first, std::min (capturedBins, static_cast<int> (std::floor (spreadHighHz / binHz)) + 1));
+
+        for (size_t b = 0; b < bandEdges.size(); ++b)
+            bandEdges[b] = first + (last - first) * static_cast<int> (b) / numSpreadBands;
+
+        bandLevelSum.fill (0.0);
+        bandLevelSquareSum.fill (0.0);
     }
 
     return framesLeft < 0 ? std::numeric_limits<int>::max()
@@ -127,6 +157,22 @@ void NoiseCapture::addFrame (const float* spectrum, float powerScale) noexcept
         const auto re = static_cast<double> (spectrum[2 * k]);
         const auto im = static_cast<double> (spectrum[2 * k + 1]);
         powerSum[static_cast<size_t> (k)] += (re * re + im * im) * powerScale;
+    }
+
+    for (size_t b = 0; b < bandLevelSum.size(); ++b)
+    {
+        auto power = 0.0;
+
+        for (auto k = bandEdges[b]; k < bandEdges[b + 1]; ++k)
+        {
+            const auto re = static_cast<double> (spectrum[2 * k]);
+            const auto im = static_cast<double> (spectrum[2 * k + 1]);
+            power += (re * re + im * im) * powerScale;
+        }
+
+        const auto level = 10.0 * std::log10 (std::max (power, silentPower));
+        bandLevelSum[b] += level;
+        bandLevelSquareSum[b] += level * level;
     }
 
     ++frames;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,16 @@ public:
         int fftSize = 0;
         std::int64_t frames = 0;
         std::vector<double> meanPower;
+
+        /** How much the level of the frames varied over the capture: the standard deviation
+            of the frames' levels in dB in each of a few bands between 100 Hz and 10 kHz, the
+            largest of them. Steady noise varies little; speech or music starting or stopping
+            in the capture varies far more. */
+        double levelSpreadDb = 0.0;
     };
+
+    /** A spread above this says the capture held something other than steady noise. */
+    static constexpr double steadySpreadDb = 6.0;
 
     //==============================================================================
     /** Asks the audio side to capture for the given time, from its next block; a time of
@@ -92,6 +102,14 @@ private:
 
     // Written by the audio side while capturing, read by `take` once ended.
     std::vector<double> powerSum;
+
+    // The bands whose frame levels make the spread: equal runs of the bins between 100 Hz
+    // and 10 kHz, the first bin of each and one past the last, and their levels' sums.
+    static constexpr int numSpreadBands = 3;
+    std::array<int, numSpreadBands + 1> bandEdges {};
+    std::array<double, numSpreadBands> bandLevelSum {};
+    std::array<double, numSpreadBands> bandLevelSquareSum {};
+
     double capturedRate = 0.0;
     int capturedFftSize = 0;
     int capturedBins = 0;

@@ -45,6 +45,7 @@ bool EditorFrame::looksLike (const EditorFrame& other) const
         && menuHoverItem == other.menuHoverItem
         && learning == other.learning
         && learningTenthsLeft == other.learningTenthsLeft
+        && unsteadyCapture == other.unsteadyCapture
         && sameLevel (levelDb, other.levelDb)
         && sameLevel (reductionDb, other.reductionDb)
         && juce::exactlyEqual (gateFloorDb, other.gateFloorDb)

@@ -72,6 +72,9 @@ struct EditorFrame
     bool learning = false;
     int learningTenthsLeft = 0;
 
+    /** The last capture varied far more than steady noise does; its curve was set all the same. */
+    bool unsteadyCapture = false;
+
     float thresholdDb() const noexcept { return knobRealValues[thresholdKnob]; }
     float ratio() const noexcept { return knobRealValues[ratioKnob]; }
 

@@ -279,6 +279,7 @@ void QuellorAudioProcessorEditor::publishFrame()
 
     frame.learning = noiseLearner.isLearning();
     frame.learningTenthsLeft = frame.learning ? tenthsLeftOf (noiseLearner.getSecondsLeft()) : 0;
+    frame.unsteadyCapture = ! frame.learning && ! noiseLearner.wasLastCaptureSteady();
 
     if (shownFrame != nullptr && frame.looksLike (*shownFrame))
         return;

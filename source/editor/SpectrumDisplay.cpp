@@ -100,7 +100,12 @@ namespace
     constexpr float learningDotInset = 10.0f;
     constexpr float learningDotRadius = 3.0f;
 
+    // The unsteady capture's warning sits inside the plot's top, clear of the level labels.
+    constexpr float unsteadyNoticeIndent = 30.0f;
+    constexpr float unsteadyNoticeDrop = 6.0f;
+
     constexpr std::array<EditorText, 4> legendTexts { { { "实时频谱", "Live spectrum" }, { "降噪阈值(可拖拽)", "Threshold (drag)" }, { "衰减量", "Reduction" }, { "降噪后输出", "Output" } } };
+    constexpr EditorText unsteadyNotice { "不稳定：采集中有语音或音乐？", "not steady: speech or music in the capture?" };
     constexpr EditorText nodeNamePrefix { "曲线节点 ", "Curve node " };
     constexpr EditorText offTitle { "降噪已关闭", "Denoising is off" };
     constexpr EditorText offHint { "打开右上角开关后生效", "Turn on the switch at the top right to apply it" };
@@ -117,7 +122,7 @@ namespace SpectrumDisplay
 {
     juce::StringArray texts()
     {
-        auto list = bothForms ({ offTitle, offHint, learningNotice });
+        auto list = bothForms ({ offTitle, offHint, learningNotice, unsteadyNotice });
 
         for (const auto& label : legendTexts)
             list.addArray (bothForms ({ label }));
@@ -252,6 +257,11 @@ namespace SpectrumDisplay
             return text;
 
         return text + " " + juce::String (static_cast<double> (tenthsLeft) / 10.0, 1) + " s";
+    }
+
+    juce::String unsteadyText (Language language)
+    {
+        return unsteadyNotice.in (language);
     }
 
     std::array<juce::String, 4> legendLabels (Language language)
@@ -514,6 +524,21 @@ namespace
     }
 }
 
+namespace
+{
+    /** The warning that the last capture was not steady noise, at the top of the plot beside the curve. */
+    void paintUnsteadyNotice (GLUi& g, const EditorFrame& frame)
+    {
+        const auto text = SpectrumDisplay::unsteadyText (frame.language);
+        const juce::Rectangle<float> box { plot.getX() + unsteadyNoticeIndent, plot.getY() + unsteadyNoticeDrop,
+                                           learningTextLeft + g.getTextWidth (text, learningTextSize, false) + learningTextRight, learningNoticeHeight };
+
+        EditorDrawing::drawPopupBox (g, box);
+        g.fillCircle ({ box.getX() + learningDotInset, box.getCentreY() }, learningDotRadius, Palette::rose);
+        g.drawText (text, box.withTrimmedLeft (learningTextLeft), juce::Justification::centredLeft, learningTextSize, Palette::mist, false);
+    }
+}
+
 void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
 {
     g.pushClip (spectrumPanel.reduced (clipInset));
@@ -530,6 +555,8 @@ void SpectrumDisplay::paint (GLUi& g, const EditorFrame& frame)
     // Over the off notice too: learning needs no denoising, and the capture must show whatever the switch says.
     if (frame.learning)
         paintLearningNotice (g, frame);
+    else if (frame.unsteadyCapture)
+        paintUnsteadyNotice (g, frame);
 
     EditorDrawing::drawDisplaySheen (g, spectrumPanel, sheenAlpha);
 }

@@ -59,6 +59,9 @@ namespace SpectrumDisplay
     /** The legend's four labels, in the order they are drawn. */
     std::array<juce::String, 4> legendLabels (Language language);
 
+    /** The warning after a capture that was not steady noise. */
+    juce::String unsteadyText (Language language);
+
     /** The x at which the first legend swatch starts, for entries whose labels measure these widths. */
     float legendStart (const std::vector<float>& labelWidths);
 

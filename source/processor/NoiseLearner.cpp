@@ -23,6 +23,7 @@ bool NoiseLearner::start (double seconds, float newMarginDb)
         return false;
 
     marginDb = newMarginDb;
+    lastCaptureSteady = true;
     startTimer (collectIntervalMs);
     return true;
 }
@@ -48,6 +49,7 @@ bool NoiseLearner::collect()
         return false;
 
     profile.add (taken);
+    lastCaptureSteady = taken.levelSpreadDb <= NoiseCapture::steadySpreadDb;
     const auto levels = profile.nodeLevelsDb();
 
     setNodes ([&] (int node, const juce::NormalisableRange<float>& range)
@@ -62,6 +64,7 @@ void NoiseLearner::resetCurve()
 {
     capture.discard();
     profile.reset();
+    lastCaptureSteady = true;
 
     setNodes ([this] (int node, const juce::NormalisableRange<float>& range)
     {

@@ -42,6 +42,11 @@ public:
     */
     bool collect();
 
+    /** False when the last capture taken in varied much more than steady noise does (speech or
+        music in it, say); its curve was set all the same. True before any capture, and again
+        once a new one starts or the curve is reset. */
+    bool wasLastCaptureSteady() const noexcept    { return lastCaptureSteady; }
+
     /** Every node back to its default, and what was learned forgotten, a capture that runs or
         waits to be taken included. */
     void resetCurve();
@@ -55,6 +60,7 @@ private:
     NoiseProfile profile;
     NoiseCapture::Spectrum taken;
     float marginDb = defaultMarginDb;
+    bool lastCaptureSteady = true;
 
     void timerCallback() override;
     void setNodes (const std::function<float (int node, const juce::NormalisableRange<float>&)>& levelOf);

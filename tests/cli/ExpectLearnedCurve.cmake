@@ -9,6 +9,7 @@
 # magnitude, so every bin's mean power is a^2 / 3 * 3N/8 * 16 / N^2 = 2.523e-5 * 48 / 1024
 # = 1.1827e-6, a level of -59.27 dB; with the margin, -53.27 dB.
 # Three seconds of frames pin each node within about 0.2 dB.
+# With UNSTEADY, NOISE is not steady noise: the curve is still printed, with a warning.
 set (margin 6)
 set (lowestDb -53.77)
 set (highestDb -52.77)
@@ -32,6 +33,20 @@ string (REGEX MATCHALL "node +[0-9]+ +[0-9.]+ Hz +-?[0-9.]+ dB" lines "${out}")
 list (LENGTH lines count)
 if (NOT count EQUAL 16)
     message (FATAL_ERROR "expected a line for each of the 16 nodes, got:\n${out}")
+endif()
+
+set (warning "warning: the noise learned from is not steady: speech or music in the capture\\?")
+
+if (DEFINED UNSTEADY)
+    if (NOT err MATCHES "${warning}")
+        message (FATAL_ERROR "expected a warning that the noise is not steady, got:\n${err}")
+    endif()
+
+    return()
+endif()
+
+if (err MATCHES "${warning}")
+    message (FATAL_ERROR "steady noise was taken for something else:\n${err}")
 endif()
 
 foreach (line IN LISTS lines)

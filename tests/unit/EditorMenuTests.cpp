@@ -312,3 +312,32 @@ TEST (EditorSettings, AFileThatIsMissingOrSaysSomethingElseMeansChinese)
 
     EXPECT_EQ (EditorSettings (file.getFile()).getLanguage(), Language::chinese);
 }
+
+TEST_F (EditorMenu, ACaptureOfSomethingOtherThanSteadyNoiseIsShownAsNotSteadyUntilTheNextOne)
+{
+    ProcessorRunner::prepare (processor, 1, menuTestRate, menuTestBlock);
+
+    // A quiet noise that turns 20 dB louder halfway, as when speech starts.
+    auto rising = Signals::noise (1, static_cast<int> (3.0 * menuTestRate), menuTestNoiseRms, 11);
+
+    for (size_t i = rising[0].size() / 2; i < rising[0].size(); ++i)
+        rising[0][i] *= 10.0f;
+
+    choose (SpectrumMenu::learnWith12Db);
+    play (rising);
+    play (menuTestSilence (0.1));
+    editor->timerCallback();
+    learner().collect();
+    editor->timerCallback();
+    EXPECT_FALSE (frame().learning);
+    EXPECT_TRUE (frame().unsteadyCapture);
+
+    // Learning again from steady noise clears it.
+    choose (SpectrumMenu::learnWith12Db);
+    EXPECT_FALSE (frame().unsteadyCapture) << "not while a new capture runs";
+    play (Signals::noise (1, static_cast<int> (3.1 * menuTestRate), menuTestNoiseRms, 12));
+    learner().collect();
+    editor->timerCallback();
+    EXPECT_FALSE (frame().learning);
+    EXPECT_FALSE (frame().unsteadyCapture);
+}

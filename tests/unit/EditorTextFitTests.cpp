@@ -58,6 +58,9 @@ TEST (EditorTextFit, EveryLabelFitsItsBoxInBothLanguages)
         // The gate legend's first label ends where the second swatch starts.
         cases.push_back ({ language == Language::english ? "Output" : juce::String (utf8 ("门限后")), 520.0f - 470.0f, 9.0f, false });
 
+        // The warning after an unsteady capture stays inside the plot.
+        cases.push_back ({ SpectrumDisplay::unsteadyText (language), 524.0f - 30.0f - 28.0f, 10.0f, false });
+
         // Menu items leave room for their margin column at the right.
         for (int item = 0; item < SpectrumMenu::numItems; ++item)
             cases.push_back ({ SpectrumMenu::label (item, language), 184.0f - width ("+18 dB", 10.0f, false) - 8.0f, 10.0f, false });

@@ -423,3 +423,58 @@ TEST (NoiseLearning, ResetCurveThrowsAwayACaptureThatRunsOrWaits)
     for (auto level : nodeLevels (processor))
         EXPECT_NEAR (level, whiteNoiseBinLevelDb (0.001, 128) + learnMarginDb, 1.0);
 }
+
+TEST (NoiseLearning, ACaptureThatVariesFarMoreThanSteadyNoiseIsFlaggedAndStillSetsTheCurve)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto length = samplesOf (learnSeconds, sampleRate);
+    const auto half = length / 2;
+
+    // Speech starting in the capture: a quiet noise, then the same noise 20 dB louder; and
+    // syllables: the noise switched on and off four times a second.
+    auto rising = gaussianNoise (1, length, 0.003, 5);
+
+    for (int i = half; i < length; ++i)
+        rising[0][static_cast<size_t> (i)] *= 10.0f;
+
+    auto syllables = gaussianNoise (1, length, 0.03, 6);
+
+    for (int i = 0; i < length; ++i)
+        if ((i / static_cast<int> (sampleRate / 8.0)) % 2 == 1)
+            syllables[0][static_cast<size_t> (i)] *= 0.05f;
+
+    auto hum = gaussianNoise (1, length, 0.001, 7);
+    const auto tone = Signals::sine (1, length, 0.1, 1000.0, sampleRate);
+
+    for (int i = 0; i < length; ++i)
+        hum[0][static_cast<size_t> (i)] += tone[0][static_cast<size_t> (i)];
+
+    struct Case { const char* name; Signals::Channels signal; int numChannels; bool steady; };
+    const std::vector<Case> cases {
+        { "white noise", gaussianNoise (1, length, 0.01, 3), 1, true },
+        { "white noise, stereo", gaussianNoise (2, length, 0.01, 4), 2, true },
+        { "a tone over quiet noise", hum, 1, true },
+        { "silence", Signals::constant (1, length, 0.0), 1, true },
+        { "noise that rises 20 dB", rising, 1, false },
+        { "noise in syllables", syllables, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuellorAudioProcessor processor;
+        ProcessorRunner::prepare (processor, c.numChannels, sampleRate);
+        const auto before = nodeLevels (processor);
+        learn (processor, c.signal);
+
+        EXPECT_EQ (processor.getNoiseLearner().wasLastCaptureSteady(), c.steady) << c.name;
+
+        if (! c.steady)
+        {
+            EXPECT_NE (nodeLevels (processor), before) << c.name << ": the curve is set all the same";
+        }
+
+        // A new capture starts with a clean slate, as does a reset.
+        processor.getNoiseLearner().resetCurve();
+        EXPECT_TRUE (processor.getNoiseLearner().wasLastCaptureSteady());
+    }
+}
