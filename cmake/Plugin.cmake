@@ -92,6 +92,12 @@ if (TARGET Tarvelo_LV2)
     target_sources (Tarvelo_LV2 PRIVATE "${CMAKE_SOURCE_DIR}/source/plugin/Lv2Entry.cpp")
     set_source_files_properties ("${TARVELO_JUCE_DIR}/modules/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
                                  PROPERTIES COMPILE_DEFINITIONS lv2_descriptor=juceLv2Descriptor)
+
+    # After JUCE's helper has described the bundle (its step was added first, so runs first):
+    # no blank preset, no empty author links.
+    add_custom_command (TARGET Tarvelo_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} "-DBUNDLE=$<TARGET_FILE_DIR:Tarvelo_LV2>" -P "${CMAKE_SOURCE_DIR}/cmake/TidyLv2Bundle.cmake"
+        VERBATIM)
 endif()
 
 # Each bundle exports its format's entry points only; see the export lists.

@@ -128,6 +128,20 @@ std::optional<Lv2World::Description> Lv2World::describe (const std::string& uri)
     Description d;
     d.name = takeText (lilv_plugin_get_name (plugin));
     d.author = takeText (lilv_plugin_get_author_name (plugin));
+    d.authorEmail = takeText (lilv_plugin_get_author_email (plugin));
+    d.authorHomepage = takeText (lilv_plugin_get_author_homepage (plugin));
+
+    if (auto* presets = lilv_plugin_get_related (plugin, w.node ("http://lv2plug.in/ns/ext/presets#Preset")))
+    {
+        LILV_FOREACH (nodes, i, presets)
+        {
+            const auto* preset = lilv_nodes_get (presets, i);
+            lilv_world_load_resource (w.world, preset);
+            d.presetLabels.push_back (takeText (lilv_world_get (w.world, preset, label, nullptr)));
+        }
+
+        lilv_nodes_free (presets);
+    }
     d.pluginClass = textOf (lilv_plugin_class_get_uri (lilv_plugin_get_class (plugin)));
     d.bundle = textOf (lilv_plugin_get_bundle_uri (plugin));
     d.binary = textOf (lilv_plugin_get_library_uri (plugin));

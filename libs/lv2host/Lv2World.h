@@ -39,6 +39,13 @@ public:
     struct Description
     {
         std::string name, author, pluginClass, bundle, binary;
+
+        /** The author's mail and web addresses as a host reads them, empty where the bundle
+            gives none. */
+        std::string authorEmail, authorHomepage;
+
+        /** The label of every preset the bundle declares, in no particular order. */
+        std::vector<std::string> presetLabels;
         std::vector<std::string> types, requiredFeatures, optionalFeatures, extensionData;
         std::vector<Port> ports;                // in index order
         std::vector<Parameter> parameters;      // sorted by URI

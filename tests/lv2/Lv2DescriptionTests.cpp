@@ -153,3 +153,15 @@ TEST_F (Lv2Description, TheTwentyTwoParametersHaveTheirNamesRangesAndDefaults)
         EXPECT_EQ (contains (it->properties, core ("toggled")), ids[i] == "denoiseEnabled" || ids[i] == "noiseTracking");
     }
 }
+
+TEST_F (Lv2Description, NoBlankPresetAndNoEmptyAuthorLinks)
+{
+    // A preset without a name is a blank entry in a host's preset menu.
+    for (const auto& label : description.presetLabels)
+        EXPECT_FALSE (label.empty()) << "a preset without a name";
+
+    // The vendor gives no web or mail address: none is declared, rather than an empty link a
+    // host would read as the bundle's own file.
+    EXPECT_EQ (description.authorEmail, "");
+    EXPECT_EQ (description.authorHomepage, "");
+}
