@@ -159,10 +159,12 @@ void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
 
             mentioned = true;
 
-            if (! child.hasProperty (valueProperty))
-                continue;
-
-            const auto value = readSavedNumber (child[valueProperty]);
+            // An element without a value sets its parameter to the default. JUCE does that but
+            // leaves the element without a value, and writes one back only when the parameter
+            // changes: one already at its default would be missing from every later save.
+            const auto value = child.hasProperty (valueProperty)
+                                 ? readSavedNumber (child[valueProperty])
+                                 : static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue()));
             const auto held = std::isfinite (value)
                                 ? range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
                                                                                               static_cast<double> (range.end), value)))

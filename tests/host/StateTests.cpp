@@ -119,6 +119,7 @@ TEST_F (State, AMissingParameterKeepsItsValueAndAMissingValueMeansTheDefault)
 
     xml->removeChildElement (xml->getChildByAttribute ("id", "ratio"), true);
     xml->getChildByAttribute ("id", "threshold")->removeAttribute ("value");
+    xml->getChildByAttribute ("id", "attack")->removeAttribute ("value");
 
     auto fresh = PluginHost::loadBuilt();
     PluginHost::setPlainValue (*PluginHost::findParameter (*fresh, "ratio"), 3.3f);
@@ -130,6 +131,16 @@ TEST_F (State, AMissingParameterKeepsItsValueAndAMissingValueMeansTheDefault)
     EXPECT_EQ (PluginHost::findParameter (*fresh, "threshold")->getCurrentValueAsText(), "-40.0");
     EXPECT_EQ (PluginHost::findParameter (*fresh, "release")->getCurrentValueAsText(), "1234");
     EXPECT_EQ (PluginHost::findParameter (*fresh, "denoiseRange")->getCurrentValueAsText(), "71.9");
+
+    // The fresh instance's attack was already at its default, so restoring it changed nothing;
+    // the next save must still hold its value.
+    const auto saved = pluginBlob (PluginHost::getComponentState (*fresh));
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (savedXml, nullptr);
+    const auto* attack = savedXml->getChildByAttribute ("id", "attack");
+    ASSERT_NE (attack, nullptr);
+    EXPECT_EQ (PluginHost::findParameter (*fresh, "attack")->getCurrentValueAsText(), "3.00");
+    EXPECT_NEAR (attack->getDoubleAttribute ("value", -1.0), 3.0, 1.0e-6);
 }
 
 TEST_F (State, ForeignOrBrokenBlobsChangeNothing)
