@@ -64,6 +64,11 @@ GLUi::GLUi (const ProgramSources& programSources)
 GLUi::~GLUi()
 {
     detach();
+
+    // The build uses JUCE's fonts, which go when its GUI support shuts down (as soon as a host's
+    // last instance is gone): no renderer leaves one running behind it.
+    if (pendingAtlas.valid())
+        pendingAtlas.wait();
 }
 
 void GLUi::attachTo (juce::Component& component)
@@ -99,15 +104,17 @@ void GLUi::detach()
 void GLUi::setGlyphTexts (const juce::StringArray& texts)
 {
     // Rasterising the glyphs takes tens of milliseconds: done beside the message thread and
-    // the render thread's context and program set-up instead of before them, it is off the
-    // time to the first frame. The render thread takes the result when a frame first lays out text.
+    // the render thread's context and program set-up instead of before them (and only once in
+    // the process), it is off the time to the first frame. The render thread takes the result
+    // when a frame first lays out text.
     glyphTexts = texts;
-    pendingAtlas = std::async (std::launch::async, [texts]
-    {
-        GlyphAtlas built;
-        built.build (texts);
-        return built;
-    });
+    pendingAtlas = SharedGlyphAtlas::forTexts (texts);
+}
+
+const GlyphAtlas& GLUi::getGlyphAtlas() const noexcept
+{
+    static const GlyphAtlas none;
+    return atlas != nullptr ? *atlas : none;
 }
 
 void GLUi::enableComponentPainting()
@@ -364,36 +371,35 @@ const GlyphAtlas& GLUi::uploadedAtlas()
     // rasterised on its own thread.
     if (! atlasUploaded)
     {
-        if (pendingAtlas.valid())
-            atlas = pendingAtlas.get();
-        else if (atlas.image.isNull())
-            atlas.build (glyphTexts);
+        if (! pendingAtlas.valid())
+            pendingAtlas = SharedGlyphAtlas::forTexts (glyphTexts);
 
+        atlas = pendingAtlas.get();
         uploadAtlas();
         atlasUploaded = true;
     }
 
-    return atlas;
+    return *atlas;
 }
 
 void GLUi::uploadAtlas()
 {
-    if (! atlas.image.isValid())
+    if (! atlas->image.isValid())
         return;
 
     if (atlasTexture == 0)
         glGenTextures (1, &atlasTexture);
 
-    const juce::Image::BitmapData bitmap (atlas.image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData bitmap (atlas->image, juce::Image::BitmapData::readOnly);
 
     glBindTexture (GL_TEXTURE_2D, atlasTexture);
     // Only the rows that hold glyphs are sent: the texture keeps its full size, and no
     // texture coordinate points below them.
     glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei (GL_UNPACK_ROW_LENGTH, bitmap.lineStride / bitmap.pixelStride);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_ALPHA, atlas.image.getWidth(), atlas.image.getHeight(), 0,
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_ALPHA, atlas->image.getWidth(), atlas->image.getHeight(), 0,
                   GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
-    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, atlas.image.getWidth(), atlas.usedHeight,
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, atlas->image.getWidth(), atlas->usedHeight,
                      GL_ALPHA, GL_UNSIGNED_BYTE, bitmap.data);
     glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);

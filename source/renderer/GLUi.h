@@ -4,8 +4,8 @@
 
 #include "renderer/CanvasFit.h"
 #include "renderer/ClipStack.h"
-#include "renderer/GlyphAtlas.h"
 #include "renderer/ShapeGeometry.h"
+#include "renderer/SharedGlyphAtlas.h"
 
 #include <atomic>
 #include <functional>
@@ -91,10 +91,10 @@ public:
 
     static CanvasFit fitCanvas (float width, float height);
 
-    /** Taken by the render thread when a frame first lays out text (from the atlas
-        setGlyphTexts started building), read-only after that; read it from another thread
-        only once a frame has been drawn. */
-    const GlyphAtlas& getGlyphAtlas() const noexcept    { return atlas; }
+    /** Taken by the render thread when a frame first lays out text (the atlas setGlyphTexts
+        asked for), read-only after that; read it from another thread only once a frame has
+        been drawn. */
+    const GlyphAtlas& getGlyphAtlas() const noexcept;
 
     //==============================================================================
     /** GL thread: fits the canvas to the viewport, sets blending and clears. renderOpenGL
@@ -251,8 +251,8 @@ private:
     juce::OpenGLFrameBuffer staticLayer;
     GLuint atlasTexture = 0;
     bool atlasUploaded = false;
-    GlyphAtlas atlas;
-    std::future<GlyphAtlas> pendingAtlas;
+    std::shared_ptr<const GlyphAtlas> atlas;
+    SharedGlyphAtlas::Pending pendingAtlas;
     juce::StringArray glyphTexts;
     std::vector<float> textBatch;
 

@@ -1,13 +1,18 @@
 // The glyph atlas as the system's fonts rasterise it: the fixed set, the
-// registered Chinese labels through the font fallback, and the packing.
+// registered Chinese labels through the font fallback, the packing, and the
+// sharing of one atlas between the renderers that ask for the same texts.
 
 #include <gtest/gtest.h>
 
 #include "renderer/GlyphAtlas.h"
+#include "renderer/SharedGlyphAtlas.h"
 #include "renderer/Utf8Text.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -215,4 +220,34 @@ TEST (RendererGlyphAtlas, EveryCellLiesInTheRowsThatAreUploadedAndNothingIsInked
             }
 
     EXPECT_EQ (inkedPixels (atlas.image, { 0, atlas.usedHeight, GlyphAtlas::imageSize, GlyphAtlas::imageSize - atlas.usedHeight }), 0);
+}
+
+// Renderers on several threads asking at once (editors of several instances opening together)
+// must get the one atlas built for their texts, and a renderer with other texts one that holds those.
+TEST (SharedGlyphAtlasAcrossThreads, RenderersAskingAtOnceShareOneAtlasAndOtherTextsGetTheirOwn)
+{
+    constexpr int renderers = 4;
+    std::array<std::shared_ptr<const GlyphAtlas>, renderers> taken;
+    std::vector<std::thread> threads;
+
+    for (size_t i = 0; i < taken.size(); ++i)
+        threads.emplace_back ([&taken, i] { taken[i] = SharedGlyphAtlas::forTexts (chineseLabels()).get(); });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    ASSERT_NE (taken.front(), nullptr);
+
+    for (const auto& atlas : taken)
+        EXPECT_EQ (atlas, taken.front());
+
+    EXPECT_EQ (taken.front()->table (0, false).count (0x9608), 1u);
+    EXPECT_EQ (SharedGlyphAtlas::forTexts (chineseLabels()).get(), taken.front());
+
+    const juce::StringArray otherTexts { utf8 ("龍") };
+    const auto other = SharedGlyphAtlas::forTexts (otherTexts).get();
+    ASSERT_NE (other, nullptr);
+    EXPECT_NE (other, taken.front());
+    EXPECT_EQ (other->table (0, false).count (0x9f8d), 1u);
+    EXPECT_EQ (other->table (0, false).count (0x9608), 0u);
 }
