@@ -103,12 +103,7 @@ void GLUi::detach()
 
 void GLUi::setGlyphTexts (const juce::StringArray& texts)
 {
-    // Rasterising the glyphs takes tens of milliseconds: done beside the message thread and
-    // the render thread's context and program set-up instead of before them (and only once in
-    // the process), it is off the time to the first frame. The render thread takes the result
-    // when a frame first lays out text.
     glyphTexts = texts;
-    pendingAtlas = SharedGlyphAtlas::forTexts (texts);
 }
 
 const GlyphAtlas& GLUi::getGlyphAtlas() const noexcept
@@ -252,6 +247,13 @@ void GLUi::copyStaticLayer()
 
 void GLUi::newOpenGLContextCreated()
 {
+    // Rasterising the glyphs takes tens of milliseconds: done beside the programs' set-up instead
+    // of before it (and only once in the process), it is off the time to the first frame; asked
+    // for here, it is not paid by an editor that is never shown. The render thread takes the
+    // result when a frame first lays out text.
+    if (! pendingAtlas.valid())
+        pendingAtlas = SharedGlyphAtlas::forTexts (glyphTexts);
+
     releaseGLResources();
     buildPrograms();
 
@@ -371,9 +373,6 @@ const GlyphAtlas& GLUi::uploadedAtlas()
     // rasterised on its own thread.
     if (! atlasUploaded)
     {
-        if (! pendingAtlas.valid())
-            pendingAtlas = SharedGlyphAtlas::forTexts (glyphTexts);
-
         atlas = pendingAtlas.get();
         uploadAtlas();
         atlasUploaded = true;

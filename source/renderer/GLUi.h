@@ -91,9 +91,9 @@ public:
 
     static CanvasFit fitCanvas (float width, float height);
 
-    /** Taken by the render thread when a frame first lays out text (the atlas setGlyphTexts
-        asked for), read-only after that; read it from another thread only once a frame has
-        been drawn. */
+    /** Taken by the render thread when a frame first lays out text (the atlas of the texts
+        setGlyphTexts gave, asked for when the first context was made), read-only after that;
+        read it from another thread only once a frame has been drawn. */
     const GlyphAtlas& getGlyphAtlas() const noexcept;
 
     //==============================================================================
