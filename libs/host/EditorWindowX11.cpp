@@ -7,19 +7,35 @@
 
 namespace
 {
-    int channel (unsigned long pixel, unsigned long mask)
+    /** Where one colour channel lies in the pixel values of an X image, found once per image. */
+    class Channel
     {
-        if (mask == 0)
-            return 0;
+    public:
+        explicit Channel (unsigned long channelMask)
+            : mask (channelMask)
+        {
+            if (mask == 0)
+                return;
 
-        auto shift = 0;
+            while (((mask >> shift) & 1u) == 0)
+                ++shift;
 
-        while (((mask >> shift) & 1u) == 0)
-            ++shift;
+            maximum = mask >> shift;
+        }
 
-        const auto maximum = mask >> shift;
-        return static_cast<int> (((pixel & mask) >> shift) * 255u / maximum);
-    }
+        juce::uint8 of (unsigned long pixel) const
+        {
+            if (mask == 0)
+                return 0;
+
+            return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255u / maximum);
+        }
+
+    private:
+        unsigned long mask;
+        int shift = 0;
+        unsigned long maximum = 1;
+    };
 }
 
 namespace EditorWindow
@@ -48,15 +64,19 @@ namespace EditorWindow
             return {};
 
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+        const Channel red (ximage->red_mask), green (ximage->green_mask), blue (ximage->blue_mask);
 
-        for (int y = 0; y < area.getHeight(); ++y)
         {
-            for (int x = 0; x < area.getWidth(); ++x)
+            // One write access for the whole picture: Image::setPixelAt takes one for each pixel.
+            const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < area.getHeight(); ++y)
             {
-                const auto pixel = ximage->f.get_pixel (ximage, x, y);
-                image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (channel (pixel, ximage->red_mask)),
-                                                      static_cast<juce::uint8> (channel (pixel, ximage->green_mask)),
-                                                      static_cast<juce::uint8> (channel (pixel, ximage->blue_mask))));
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = ximage->f.get_pixel (ximage, x, y);
+                    bitmap.setPixelColour (x, y, juce::Colour (red.of (pixel), green.of (pixel), blue.of (pixel)));
+                }
             }
         }
 
