@@ -11,6 +11,7 @@ namespace
     class Channel
     {
     public:
+
         explicit Channel (unsigned long channelMask)
             : mask (channelMask)
         {
@@ -32,6 +33,7 @@ namespace
         }
 
     private:
+
         unsigned long mask;
         int shift = 0;
         unsigned long maximum = 1;

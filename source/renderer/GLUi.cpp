@@ -265,8 +265,7 @@ void GLUi::newOpenGLContextCreated()
     glBufferData (GL_ARRAY_BUFFER, sizeof (unitQuad), unitQuad, GL_STATIC_DRAW);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 
-    const auto allShapesBuilt = std::all_of (std::begin (shapeModes), std::end (shapeModes), [this] (ShapeMode mode)
-    {
+    const auto allShapesBuilt = std::all_of (std::begin (shapeModes), std::end (shapeModes), [this] (ShapeMode mode) {
         const auto& program = shapePrograms[static_cast<size_t> (mode)];
         return program != nullptr && program->handles.aPos != nullptr;
     });

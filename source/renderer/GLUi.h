@@ -30,6 +30,7 @@
 class GLUi : public juce::OpenGLRenderer
 {
 public:
+
     /** GLSL sources of the shape and text programs. */
     struct ProgramSources
     {
@@ -67,11 +68,11 @@ public:
     void setStaticLayerCaching (bool shouldCache);
 
     /** How many frames have been drawn to the end since attachTo. */
-    int getFramesCompleted() const noexcept    { return framesCompleted.load(); }
+    int getFramesCompleted() const noexcept { return framesCompleted.load(); }
 
     /** How many drawText calls since attachTo asked for a character that setGlyphTexts did
         not register: each such character is drawn blank. */
-    int getTextsWithMissingGlyphs() const noexcept  { return textsWithMissingGlyphs.load(); }
+    int getTextsWithMissingGlyphs() const noexcept { return textsWithMissingGlyphs.load(); }
 
     /** Message thread. Returns once the render thread has stopped and released every GL object. */
     void detach();
@@ -81,10 +82,10 @@ public:
     void setGlyphTexts (const juce::StringArray& texts);
 
     /** True while the last context creation produced every program and buffer it draws with. */
-    bool isReady() const noexcept       { return ready.load(); }
+    bool isReady() const noexcept { return ready.load(); }
 
     /** True from context creation to context closing, whether or not the programs linked. */
-    bool hasStarted() const noexcept    { return started.load(); }
+    bool hasStarted() const noexcept { return started.load(); }
 
     /** Lets the component paint itself over the GL surface, for the failure notice. */
     void enableComponentPainting();
@@ -165,6 +166,7 @@ public:
     void openGLContextClosing() override;
 
 private:
+
     using UniformHandle = std::unique_ptr<juce::OpenGLShaderProgram::Uniform>;
     using AttributeHandle = std::unique_ptr<juce::OpenGLShaderProgram::Attribute>;
 

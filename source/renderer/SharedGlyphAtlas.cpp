@@ -9,6 +9,7 @@ namespace
     class AtlasCache : private juce::DeletedAtShutdown
     {
     public:
+
         ~AtlasCache() override
         {
             clearSingletonInstance();
@@ -22,8 +23,7 @@ namespace
                 if (builtFor == texts)
                     return atlas;
 
-            SharedGlyphAtlas::Pending atlas = std::async (std::launch::async, [texts]
-            {
+            SharedGlyphAtlas::Pending atlas = std::async (std::launch::async, [texts] {
                 auto built = std::make_shared<GlyphAtlas>();
                 built->build (texts);
                 return std::shared_ptr<const GlyphAtlas> (std::move (built));
@@ -36,6 +36,7 @@ namespace
         JUCE_DECLARE_SINGLETON (AtlasCache, false)
 
     private:
+
         std::mutex lock;
         std::vector<std::pair<juce::StringArray, SharedGlyphAtlas::Pending>> atlases;
     };

@@ -21,8 +21,7 @@ namespace
 
     const juce::StringArray& chineseLabels()
     {
-        static const juce::StringArray labels = []
-        {
+        static const juce::StringArray labels = [] {
             juce::StringArray result;
 
             for (const auto* label : { "门限后", "门限前", "阈值", "比例", "启动", "释放", "衰减上限", "启用降噪", "衰减量",
@@ -38,8 +37,7 @@ namespace
     /** Built once: rasterising twelve tables of glyphs is the slow part of these tests. */
     const GlyphAtlas& editorAtlas()
     {
-        static const auto atlas = []
-        {
+        static const auto atlas = [] {
             GlyphAtlas a;
             a.build (chineseLabels());
             return a;
