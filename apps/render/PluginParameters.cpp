@@ -51,40 +51,39 @@ namespace
 
 namespace PluginParameters
 {
-juce::StringArray ids()
-{
-    juce::StringArray result;
-
-    for (const auto& row : describe())
-        result.add (row.id);
-
-    return result;
-}
-
-juce::String table()
-{
-    const auto rows = describe();
-    Row heading { "ID", "range", "default", "name" };
-    auto idWidth = heading.id.length(), rangeWidth = heading.range.length(), defaultWidth = heading.defaultValue.length();
-
-    for (const auto& row : rows)
+    juce::StringArray ids()
     {
-        idWidth = std::max (idWidth, row.id.length());
-        rangeWidth = std::max (rangeWidth, row.range.length());
-        defaultWidth = std::max (defaultWidth, row.defaultValue.length());
+        juce::StringArray result;
+
+        for (const auto& row : describe())
+            result.add (row.id);
+
+        return result;
     }
 
-    const auto line = [&] (const Row& row)
+    juce::String table()
     {
-        return "  " + row.id.paddedRight (' ', idWidth + 2) + row.range.paddedRight (' ', rangeWidth + 2)
-               + row.defaultValue.paddedRight (' ', defaultWidth + 2) + row.name + "\n";
-    };
+        const auto rows = describe();
+        Row heading { "ID", "range", "default", "name" };
+        auto idWidth = heading.id.length(), rangeWidth = heading.range.length(), defaultWidth = heading.defaultValue.length();
 
-    auto text = line (heading);
+        for (const auto& row : rows)
+        {
+            idWidth = std::max (idWidth, row.id.length());
+            rangeWidth = std::max (rangeWidth, row.range.length());
+            defaultWidth = std::max (defaultWidth, row.defaultValue.length());
+        }
 
-    for (const auto& row : rows)
-        text << line (row);
+        const auto line = [&] (const Row& row) {
+            return "  " + row.id.paddedRight (' ', idWidth + 2) + row.range.paddedRight (' ', rangeWidth + 2)
+                 + row.defaultValue.paddedRight (' ', defaultWidth + 2) + row.name + "\n";
+        };
 
-    return text;
-}
+        auto text = line (heading);
+
+        for (const auto& row : rows)
+            text << line (row);
+
+        return text;
+    }
 }

@@ -12,29 +12,31 @@ namespace
 
 juce::String RenderOptions::help()
 {
-    return "usage: tarvelo-render --in FILE --out FILE [options]\n"
-           "       tarvelo-render --out-dir DIR [--format EXTENSION] [options] FILE...\n"
-           "\n"
-           "Renders audio files through Tarvelo.vst3, hosted as a DAW hosts it. The output lines up with the\n"
-           "input sample for sample (the plug-in's latency is compensated); the levels before and after are printed.\n"
-           "\n"
-           "  --in FILE               the file to render (WAV, AIFF, FLAC, Ogg Vorbis, MP3 and what else libsndfile reads)\n"
-           "  --out FILE              the file to write, in the format its name ends in: " + OutputFormat::writableExtensions() + "\n"
-           "  --out-dir DIR           render each FILE into DIR under its own name, going on past files it cannot render\n"
-           "  --format EXTENSION      the format a batch writes (default: each file's own)\n"
-           "  --param ID=VALUE        set a parameter to a plain value, as in the table below (repeat for more)\n"
-           "  --learn-noise FILE      learn the denoise curve from the noise in FILE\n"
-           "  --learn-from START-END  learn it from the input's noise between START and END seconds\n"
-           "  --learn-margin DB       how far above the noise the learned curve lies, 0 to " + juce::String (largestMarginDb, 0)
-           + " (default " + juce::String (NoiseLearner::defaultMarginDb, 0) + ")\n"
-           "  --block SAMPLES         the block size the plug-in is given, 1 to " + juce::String (largestBlock)
-           + " (default " + juce::String (RenderOptions().blockSize) + ")\n"
-           "  --plugin BUNDLE         the Tarvelo.vst3 to host (default: the one this build made)\n"
-           "  --allow-short           render a file that holds less than its header promises as far as it goes\n"
-           "  --help                  print this\n"
-           "\n"
-           "parameters:\n"
-           + PluginParameters::table();
+    juce::String text;
+    text << "usage: tarvelo-render --in FILE --out FILE [options]\n"
+         << "       tarvelo-render --out-dir DIR [--format EXTENSION] [options] FILE...\n"
+         << "\n"
+         << "Renders audio files through Tarvelo.vst3, hosted as a DAW hosts it. The output lines up with the\n"
+         << "input sample for sample (the plug-in's latency is compensated); the levels before and after are printed.\n"
+         << "\n"
+         << "  --in FILE               the file to render (WAV, AIFF, FLAC, Ogg Vorbis, MP3 and what else libsndfile reads)\n"
+         << "  --out FILE              the file to write, in the format its name ends in: " << OutputFormat::writableExtensions() << "\n"
+         << "  --out-dir DIR           render each FILE into DIR under its own name, going on past files it cannot render\n"
+         << "  --format EXTENSION      the format a batch writes (default: each file's own)\n"
+         << "  --param ID=VALUE        set a parameter to a plain value, as in the table below (repeat for more)\n"
+         << "  --learn-noise FILE      learn the denoise curve from the noise in FILE\n"
+         << "  --learn-from START-END  learn it from the input's noise between START and END seconds\n"
+         << "  --learn-margin DB       how far above the noise the learned curve lies, 0 to " << juce::String (largestMarginDb, 0)
+         << " (default " << juce::String (NoiseLearner::defaultMarginDb, 0) << ")\n"
+         << "  --block SAMPLES         the block size the plug-in is given, 1 to " << largestBlock
+         << " (default " << RenderOptions().blockSize << ")\n"
+         << "  --plugin BUNDLE         the Tarvelo.vst3 to host (default: the one this build made)\n"
+         << "  --allow-short           render a file that holds less than its header promises as far as it goes\n"
+         << "  --help                  print this\n"
+         << "\n"
+         << "parameters:\n"
+         << PluginParameters::table();
+    return text;
 }
 
 bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
