@@ -7,16 +7,18 @@ namespace
     class ControlValue final : public juce::AccessibilityValueInterface
     {
     public:
+
         ControlValue (ControlTarget::Owner& o, int c) : owner (o), control (c) {}
 
-        bool isReadOnly() const override                            { return false; }
-        double getCurrentValue() const override                     { return owner.getControlValue (control); }
-        juce::String getCurrentValueAsString() const override       { return owner.getControlValueText (control); }
-        void setValue (double newValue) override                    { owner.setControlValue (control, newValue); }
-        void setValueAsString (const juce::String& text) override   { owner.setControlValueFromText (control, text); }
-        juce::AccessibilityValueInterface::AccessibleValueRange getRange() const override        { return owner.getControlRange (control); }
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return owner.getControlValue (control); }
+        juce::String getCurrentValueAsString() const override { return owner.getControlValueText (control); }
+        void setValue (double newValue) override { owner.setControlValue (control, newValue); }
+        void setValueAsString (const juce::String& text) override { owner.setControlValueFromText (control, text); }
+        juce::AccessibilityValueInterface::AccessibleValueRange getRange() const override { return owner.getControlRange (control); }
 
     private:
+
         ControlTarget::Owner& owner;
         const int control;
     };
@@ -25,6 +27,7 @@ namespace
     class SwitchHandler final : public juce::AccessibilityHandler
     {
     public:
+
         SwitchHandler (ControlTarget& target, ControlTarget::Owner& o, int c, juce::AccessibilityActions switchActions)
             : AccessibilityHandler (target, juce::AccessibilityRole::toggleButton, std::move (switchActions),
                                     Interfaces { std::make_unique<ControlValue> (o, c) }),
@@ -39,6 +42,7 @@ namespace
         }
 
     private:
+
         ControlTarget::Owner& owner;
         const int control;
     };

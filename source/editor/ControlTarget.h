@@ -11,8 +11,8 @@ namespace EditorControls
     inline constexpr int denoiseSwitch = 5;
     inline constexpr int firstNode = 6;
 
-    inline constexpr bool isKnob (int control)     { return control >= 0 && control < denoiseSwitch; }
-    inline constexpr bool isNode (int control)     { return control >= firstNode && control < numControls; }
+    inline constexpr bool isKnob (int control) { return control >= 0 && control < denoiseSwitch; }
+    inline constexpr bool isNode (int control) { return control >= firstNode && control < numControls; }
 
     /** Where control `control` comes in the Tab order: the gate's four knobs, the switch and the
         range knob below it, then the nodes from low to high frequency. */
@@ -25,6 +25,7 @@ namespace EditorControls
 class ControlTarget final : public juce::Component
 {
 public:
+
     /** What a target asks of the editor about its control (message thread). */
     struct Owner
     {
@@ -46,7 +47,7 @@ public:
 
     ControlTarget (Owner& owner, int control);
 
-    int getControl() const noexcept     { return control; }
+    int getControl() const noexcept { return control; }
 
     /** Tells assistive technology that the value it reads has changed. */
     void valueChanged();
@@ -56,6 +57,7 @@ public:
     void focusLost (FocusChangeType) override;
 
 private:
+
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     Owner& owner;

@@ -18,11 +18,11 @@ juce::PropertiesFile::Options EditorSettings::options()
     o.applicationName = "Editor";
     o.filenameSuffix = ".settings";
     o.osxLibrarySubFolder = "Application Support";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     o.folderName = ".config/Tarvelo";
-   #else
+#else
     o.folderName = "Tarvelo";
-   #endif
+#endif
     o.storageFormat = juce::PropertiesFile::storeAsXML;
     o.millisecondsBeforeSaving = -1;
     return o;

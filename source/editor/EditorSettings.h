@@ -9,6 +9,7 @@
 class EditorSettings
 {
 public:
+
     explicit EditorSettings (const juce::File& file);
 
     /** The user's own file: ~/.config/Tarvelo/Editor.settings on Linux, the same name under
@@ -22,6 +23,7 @@ public:
     void setLanguage (Language language);
 
 private:
+
     static juce::PropertiesFile::Options options();
 
     juce::PropertiesFile properties;

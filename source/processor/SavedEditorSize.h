@@ -12,6 +12,7 @@
 class SavedEditorSize
 {
 public:
+
     void set (juce::Point<int> size) noexcept
     {
         packed.store ((static_cast<std::uint64_t> (static_cast<std::uint32_t> (size.x)) << 32)
@@ -24,8 +25,9 @@ public:
         return { static_cast<int> (static_cast<std::uint32_t> (value >> 32)), static_cast<int> (static_cast<std::uint32_t> (value)) };
     }
 
-    bool isEmpty() const noexcept   { return get().x <= 0 || get().y <= 0; }
+    bool isEmpty() const noexcept { return get().x <= 0 || get().y <= 0; }
 
 private:
+
     std::atomic<std::uint64_t> packed { 0 };
 };

@@ -13,15 +13,16 @@ namespace
 
     const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
 
-    Key key (int code, juce::ModifierKeys mods = {})     { return Key (code, mods, 0); }
-    Key typed (juce::juce_wchar character)                 { return Key (0, {}, character); }
+    Key key (int code, juce::ModifierKeys mods = {}) { return Key (code, mods, 0); }
+    Key typed (juce::juce_wchar character) { return Key (0, {}, character); }
 
     class EditorKeyboard : public EditorTest
     {
     protected:
-        const EditorFrame& frame() const    { return editor->getShownFrame(); }
 
-        bool press (int control, const Key& k)   { return editor->getControlTarget (control).keyPressed (k); }
+        const EditorFrame& frame() const { return editor->getShownFrame(); }
+
+        bool press (int control, const Key& k) { return editor->getControlTarget (control).keyPressed (k); }
 
         void type (int control, const juce::String& text)
         {
@@ -135,7 +136,14 @@ TEST_F (EditorKeyboard, TabVisitsTheGateKnobsTheSwitchTheRangeAndTheNodesInThatO
 
 TEST_F (EditorKeyboard, TypedValuesAreReadByTheParametersOwnTextConversion)
 {
-    struct Case { int knob; const char* id; const char* text; float expected; bool changes; };
+    struct Case
+    {
+        int knob;
+        const char* id;
+        const char* text;
+        float expected;
+        bool changes;
+    };
 
     const std::vector<Case> cases {
         { 0, "threshold", "-12.5", -12.5f, true },
@@ -146,7 +154,7 @@ TEST_F (EditorKeyboard, TypedValuesAreReadByTheParametersOwnTextConversion)
         { 0, "threshold", "", -40.0f, false },
         { 0, "threshold", "-", -40.0f, false },
         { 1, "ratio", "4:1", 4.0f, true },
-        { 2, "attack", "2.346", 2.35f, true },       // snapped to the parameter's 0.01
+        { 2, "attack", "2.346", 2.35f, true },   // snapped to the parameter's 0.01
         { 3, "release", "150.6", 151.0f, true },
         { 4, "denoiseRange", ".5", 0.5f, true },
     };
@@ -246,7 +254,13 @@ TEST_F (EditorKeyboard, TheAccessibilityTreeHoldsEveryControlWithItsRoleNameAndV
 
     ASSERT_EQ (controls.size(), 22u);
 
-    struct Expected { int control; juce::AccessibilityRole role; juce::String title; juce::String value; };
+    struct Expected
+    {
+        int control;
+        juce::AccessibilityRole role;
+        juce::String title;
+        juce::String value;
+    };
 
     editor->setLanguage (Language::english);
 

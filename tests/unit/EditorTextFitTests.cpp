@@ -16,8 +16,7 @@ namespace
 {
     const GlyphAtlas& editorAtlas()
     {
-        static const auto atlas = []
-        {
+        static const auto atlas = [] {
             GlyphAtlas built;
             built.build (QuellorAudioProcessorEditor::glyphTexts());
             return built;
@@ -35,7 +34,13 @@ namespace
 TEST (EditorTextFit, EveryLabelFitsItsBoxInBothLanguages)
 {
     // The widest value each label is drawn with, and the box's width and text size.
-    struct Case { juce::String text; float box; float size; bool bold; };
+    struct Case
+    {
+        juce::String text;
+        float box;
+        float size;
+        bool bold;
+    };
 
     for (const auto language : { Language::chinese, Language::english })
     {
