@@ -66,6 +66,7 @@ namespace
     class EditorOnScreen : public ::testing::Test
     {
     protected:
+
         void SetUp() override
         {
             ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
@@ -180,8 +181,7 @@ TEST_F (EditorOnScreen, ACaptureDrawsAFrameWhenItsCountdownMovesAndNoneWhileItSt
 
     // Five seconds of silence bring the meters down to their floor, where they and the spectrum
     // stay while more silence plays, so that only the countdown can move.
-    const auto play = [&] (int blocks)
-    {
+    const auto play = [&] (int blocks) {
         for (int b = 0; b < blocks; ++b)
             processor.processBlock (silence, midi);
     };
@@ -209,4 +209,35 @@ TEST_F (EditorOnScreen, ACaptureDrawsAFrameWhenItsCountdownMovesAndNoneWhileItSt
     play (19);
     EXPECT_TRUE (GLTestHarness::waitFor ([&] { return editor.getFramesRendered() > standing; }, startTimeoutMs))
         << "the countdown moved but no frame was drawn";
+}
+
+TEST_F (EditorOnScreen, TabAndShiftTabMoveTheFocusRingOverTheControlsAsTheWindowReceivesThem)
+{
+    const juce::TemporaryFile settings (".settings");
+    QuellorAudioProcessorEditor editor (processor, settings.getFile());
+    show (editor);
+    editor.toFront (true);
+    GLTestHarness::waitFor ([] { return false; }, idleMs);
+
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    editor.getControlTarget (3).grabKeyboardFocus();
+    ASSERT_EQ (editor.getShownFrame().focusedControl, 3);
+
+    // From the release knob, Tab goes on to the switch, then to the range knob below it.
+    const auto tab = [peer] (juce::ModifierKeys mods = {}) { peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, mods, 0)); };
+    tab();
+    EXPECT_EQ (editor.getShownFrame().focusedControl, EditorControls::denoiseSwitch);
+    tab();
+    EXPECT_EQ (editor.getShownFrame().focusedControl, 4);
+    tab();
+    EXPECT_EQ (editor.getShownFrame().focusedControl, EditorControls::firstNode);
+    tab (juce::ModifierKeys::shiftModifier);
+    tab (juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (editor.getShownFrame().focusedControl, EditorControls::denoiseSwitch);
+
+    // An arrow reaches the focused control through the window: the switch goes off.
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    auto* enabled = processor.parameters.getParameter ("denoiseEnabled");
+    EXPECT_FLOAT_EQ (enabled->getValue(), 0.0f);
 }
