@@ -217,7 +217,8 @@ TEST_F (EditorOnScreen, TabAndShiftTabMoveTheFocusRingOverTheControlsAsTheWindow
     QuellorAudioProcessorEditor editor (processor, settings.getFile());
     show (editor);
     editor.toFront (true);
-    GLTestHarness::waitFor ([] { return false; }, idleMs);
+    ASSERT_TRUE (GLTestHarness::waitFor ([&editor] { return editor.getFramesRendered() >= 1; }, startTimeoutMs));
+    GLTestHarness::keepOpenGLDriverLoaded();
 
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
