@@ -64,15 +64,13 @@ GLUi::GLUi (const ProgramSources& programSources)
 GLUi::~GLUi()
 {
     detach();
-
-    // The build uses JUCE's fonts, which go when its GUI support shuts down (as soon as a host's
-    // last instance is gone): no renderer leaves one running behind it.
-    if (pendingAtlas.valid())
-        pendingAtlas.wait();
 }
 
 void GLUi::attachTo (juce::Component& component)
 {
+    if (atlas == nullptr)
+        atlas = SharedGlyphAtlas::forTexts (glyphTexts);
+
     target = &component;
     context.setRenderer (this);
 
@@ -104,6 +102,7 @@ void GLUi::detach()
 void GLUi::setGlyphTexts (const juce::StringArray& texts)
 {
     glyphTexts = texts;
+    atlas = nullptr;
 }
 
 const GlyphAtlas& GLUi::getGlyphAtlas() const noexcept
@@ -247,13 +246,6 @@ void GLUi::copyStaticLayer()
 
 void GLUi::newOpenGLContextCreated()
 {
-    // Rasterising the glyphs takes tens of milliseconds: done beside the programs' set-up instead
-    // of before it (and only once in the process), it is off the time to the first frame; asked
-    // for here, it is not paid by an editor that is never shown. The render thread takes the
-    // result when a frame first lays out text.
-    if (! pendingAtlas.valid())
-        pendingAtlas = SharedGlyphAtlas::forTexts (glyphTexts);
-
     releaseGLResources();
     buildPrograms();
 
@@ -367,12 +359,8 @@ void GLUi::buildLayerProgram()
 
 const GlyphAtlas& GLUi::uploadedAtlas()
 {
-    // Taken at the first text instead of when the context is made, so that the frame's first
-    // shapes (the full-canvas background, above all) are drawn while the atlas is still being
-    // rasterised on its own thread.
     if (! atlasUploaded)
     {
-        atlas = pendingAtlas.get();
         uploadAtlas();
         atlasUploaded = true;
     }

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,9 +91,9 @@ public:
 
     static CanvasFit fitCanvas (float width, float height);
 
-    /** Taken by the render thread when a frame first lays out text (the atlas of the texts
-        setGlyphTexts gave, asked for when the first context was made), read-only after that;
-        read it from another thread only once a frame has been drawn. */
+    /** The atlas of the texts setGlyphTexts gave, rasterised on the message thread when the
+        renderer is attached (once in the process for the same texts, see SharedGlyphAtlas);
+        read-only after that. */
     const GlyphAtlas& getGlyphAtlas() const noexcept;
 
     //==============================================================================
@@ -254,7 +253,6 @@ private:
     GLuint atlasTexture = 0;
     bool atlasUploaded = false;
     std::shared_ptr<const GlyphAtlas> atlas;
-    SharedGlyphAtlas::Pending pendingAtlas;
     juce::StringArray glyphTexts;
     std::vector<float> textBatch;
 

@@ -1,6 +1,5 @@
 #include "renderer/SharedGlyphAtlas.h"
 
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,36 +14,31 @@ namespace
             clearSingletonInstance();
         }
 
-        SharedGlyphAtlas::Pending forTexts (const juce::StringArray& texts)
+        std::shared_ptr<const GlyphAtlas> forTexts (const juce::StringArray& texts)
         {
-            const std::lock_guard<std::mutex> guard (lock);
+            JUCE_ASSERT_MESSAGE_THREAD
 
             for (const auto& [builtFor, atlas] : atlases)
                 if (builtFor == texts)
                     return atlas;
 
-            SharedGlyphAtlas::Pending atlas = std::async (std::launch::async, [texts] {
-                auto built = std::make_shared<GlyphAtlas>();
-                built->build (texts);
-                return std::shared_ptr<const GlyphAtlas> (std::move (built));
-            });
-
-            atlases.emplace_back (texts, atlas);
-            return atlas;
+            auto built = std::make_shared<GlyphAtlas>();
+            built->build (texts);
+            atlases.emplace_back (texts, built);
+            return built;
         }
 
         JUCE_DECLARE_SINGLETON (AtlasCache, false)
 
     private:
 
-        std::mutex lock;
-        std::vector<std::pair<juce::StringArray, SharedGlyphAtlas::Pending>> atlases;
+        std::vector<std::pair<juce::StringArray, std::shared_ptr<const GlyphAtlas>>> atlases;
     };
 
     JUCE_IMPLEMENT_SINGLETON (AtlasCache)
 }
 
-SharedGlyphAtlas::Pending SharedGlyphAtlas::forTexts (const juce::StringArray& texts)
+std::shared_ptr<const GlyphAtlas> SharedGlyphAtlas::forTexts (const juce::StringArray& texts)
 {
     return AtlasCache::getInstance()->forTexts (texts);
 }

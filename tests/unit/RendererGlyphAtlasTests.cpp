@@ -9,9 +9,7 @@
 #include "renderer/Utf8Text.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace
@@ -220,32 +218,19 @@ TEST (RendererGlyphAtlas, EveryCellLiesInTheRowsThatAreUploadedAndNothingIsInked
     EXPECT_EQ (inkedPixels (atlas.image, { 0, atlas.usedHeight, GlyphAtlas::imageSize, GlyphAtlas::imageSize - atlas.usedHeight }), 0);
 }
 
-// Renderers on several threads asking at once (editors of several instances opening together)
-// must get the one atlas built for their texts, and a renderer with other texts one that holds those.
-TEST (SharedGlyphAtlasAcrossThreads, RenderersAskingAtOnceShareOneAtlasAndOtherTextsGetTheirOwn)
+// Editors opened again, or several instances' editors, must get the one atlas built for their
+// texts, and a renderer with other texts one that holds those.
+TEST (SharedGlyphAtlas, TheSameTextsShareOneAtlasAndOtherTextsGetTheirOwn)
 {
-    constexpr int renderers = 4;
-    std::array<std::shared_ptr<const GlyphAtlas>, renderers> taken;
-    std::vector<std::thread> threads;
-
-    for (size_t i = 0; i < taken.size(); ++i)
-        threads.emplace_back ([&taken, i] { taken[i] = SharedGlyphAtlas::forTexts (chineseLabels()).get(); });
-
-    for (auto& thread : threads)
-        thread.join();
-
-    ASSERT_NE (taken.front(), nullptr);
-
-    for (const auto& atlas : taken)
-        EXPECT_EQ (atlas, taken.front());
-
-    EXPECT_EQ (taken.front()->table (0, false).count (0x9608), 1u);
-    EXPECT_EQ (SharedGlyphAtlas::forTexts (chineseLabels()).get(), taken.front());
+    const auto first = SharedGlyphAtlas::forTexts (chineseLabels());
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->table (0, false).count (0x9608), 1u);
+    EXPECT_EQ (SharedGlyphAtlas::forTexts (chineseLabels()), first);
 
     const juce::StringArray otherTexts { utf8 ("龍") };
-    const auto other = SharedGlyphAtlas::forTexts (otherTexts).get();
+    const auto other = SharedGlyphAtlas::forTexts (otherTexts);
     ASSERT_NE (other, nullptr);
-    EXPECT_NE (other, taken.front());
+    EXPECT_NE (other, first);
     EXPECT_EQ (other->table (0, false).count (0x9f8d), 1u);
     EXPECT_EQ (other->table (0, false).count (0x9608), 0u);
 }
