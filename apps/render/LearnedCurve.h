@@ -20,7 +20,10 @@ namespace LearnedCurve
         process, while it learns, and returns the 16 node levels it sets: each node at the
         noise's level in its band plus the margin, within the node's range. Empty if the noise
         is too short for the processor to analyse a single frame of it. steady is set false when
-        the noise varied far more than steady noise does (speech or music in it, say).
+        the noise varied far more than steady noise does (speech or music in it, say). The
+        processor learns with the given parameters (ID to plain value), as the plug-in learns
+        with its own settings: the hum removal and the mode decide what the denoiser measures.
     */
-    std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb, bool& steady);
+    std::optional<NodeLevels> learn (const NoiseReader& readNoise, int numChannels, double sampleRate, float marginDb, bool& steady,
+                                     const juce::StringPairArray& parameters = {});
 }

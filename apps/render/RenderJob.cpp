@@ -6,156 +6,157 @@
 
 namespace
 {
-/** The frames read from a file at a time, which set what a render holds of its audio. */
-constexpr int chunkFrames = 1 << 15;
+    /** The frames read from a file at a time, which set what a render holds of its audio. */
+    constexpr int chunkFrames = 1 << 15;
 
-/** The samples [start, start + numSamples) of every channel of buffer, without a copy. */
-juce::AudioBuffer<float> slice (juce::AudioBuffer<float>& buffer, int start, int numSamples)
-{
-    return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples };
-}
+    /** The samples [start, start + numSamples) of every channel of buffer, without a copy. */
+    juce::AudioBuffer<float> slice (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+    {
+        return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples };
+    }
 
-/** Reads the file's frames up to frame end (all of them if it is shorter) into block. */
-int readUpTo (AudioFileInput& file, juce::int64 end, juce::AudioBuffer<float>& block)
-{
-    const auto wanted = static_cast<int> (juce::jlimit (juce::int64 { 0 }, juce::int64 { block.getNumSamples() },
-                                                        end - file.getFramesRead()));
-    auto view = slice (block, 0, wanted);
-    return file.read (view);
-}
+    /** Reads the file's frames up to frame end (all of them if it is shorter) into block. */
+    int readUpTo (AudioFileInput& file, juce::int64 end, juce::AudioBuffer<float>& block)
+    {
+        const auto wanted = static_cast<int> (juce::jlimit (juce::int64 { 0 }, juce::int64 { block.getNumSamples() },
+                                                            end - file.getFramesRead()));
+        auto view = slice (block, 0, wanted);
+        return file.read (view);
+    }
 
-/** Learns the curve from the noise the options name, a file of its own or a stretch of the
+    /** Learns the curve from the noise the options name, a file of its own or a stretch of the
     input, and adds its nodes to the parameters to set. */
-bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce::StringPairArray& parameters,
-                 RenderReport& report, juce::String& error)
-{
-    const auto fromInput = options.learnFrom.has_value();
-    auto noise = AudioFileInput::open (fromInput ? inputFile : options.learnNoise, error);
-
-    if (noise == nullptr)
+    bool learnCurve (const RenderOptions& options, const juce::File& inputFile, juce::StringPairArray& parameters,
+                     RenderReport& report, juce::String& error)
     {
-        error = "the noise to learn from: " + error;
-        return false;
-    }
+        const auto fromInput = options.learnFrom.has_value();
+        auto noise = AudioFileInput::open (fromInput ? inputFile : options.learnNoise, error);
 
-    if (noise->getNumChannels() > 2)
-    {
-        error = "the noise to learn from has " + juce::String (noise->getNumChannels()) + " channels (mono or stereo, please)";
-        return false;
-    }
-
-    const auto rate = noise->getSampleRate();
-    auto end = std::numeric_limits<juce::int64>::max();
-
-    if (fromInput)
-    {
-        // 10^18 frames lie past the end of any file; the cap keeps a huge time from overflowing.
-        const auto toFrame = [rate] (double seconds) { return static_cast<juce::int64> (std::min (std::round (seconds * rate), 1.0e18)); };
-        const auto start = toFrame (options.learnFrom->getStart());
-        end = toFrame (options.learnFrom->getEnd());
-        juce::AudioBuffer<float> skipped (noise->getNumChannels(), chunkFrames);
-
-        while (noise->getFramesRead() < start && readUpTo (*noise, start, skipped) > 0)
+        if (noise == nullptr)
         {
+            error = "the noise to learn from: " + error;
+            return false;
         }
+
+        if (noise->getNumChannels() > 2)
+        {
+            error = "the noise to learn from has " + juce::String (noise->getNumChannels()) + " channels (mono or stereo, please)";
+            return false;
+        }
+
+        const auto rate = noise->getSampleRate();
+        auto end = std::numeric_limits<juce::int64>::max();
+
+        if (fromInput)
+        {
+            // 10^18 frames lie past the end of any file; the cap keeps a huge time from overflowing.
+            const auto toFrame = [rate] (double seconds) { return static_cast<juce::int64> (std::min (std::round (seconds * rate), 1.0e18)); };
+            const auto start = toFrame (options.learnFrom->getStart());
+            end = toFrame (options.learnFrom->getEnd());
+            juce::AudioBuffer<float> skipped (noise->getNumChannels(), chunkFrames);
+
+            while (noise->getFramesRead() < start && readUpTo (*noise, start, skipped) > 0)
+            {
+            }
+        }
+
+        report.learned = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) { return readUpTo (*noise, end, block); },
+                                              noise->getNumChannels(), rate, options.learnMarginDb, report.learnedFromSteadyNoise,
+                                              options.parameters);
+
+        if (fromInput && noise->getFramesRead() < end)
+        {
+            error = "--learn-from reaches past the end of the input ("
+                  + juce::String (static_cast<double> (noise->getFramesRead()) / rate, 3) + " s)";
+            return false;
+        }
+
+        if (! fromInput && ! noise->checkEnd (error))
+        {
+            error = "the noise to learn from: " + error;
+            return false;
+        }
+
+        if (! report.learned.has_value())
+        {
+            error = "the noise to learn from is too short to measure";
+            return false;
+        }
+
+        for (size_t n = 0; n < report.learned->size(); ++n)
+            parameters.set ("denoiseNode" + juce::String (n + 1) + "Db", juce::String ((*report.learned)[n], 1));
+
+        return true;
     }
 
-    report.learned = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) { return readUpTo (*noise, end, block); },
-                                          noise->getNumChannels(), rate, options.learnMarginDb, report.learnedFromSteadyNoise);
-
-    if (fromInput && noise->getFramesRead() < end)
+    /** What the audio of a render passes through, and what measures it on the way. */
+    struct Stream
     {
-        error = "--learn-from reaches past the end of the input ("
-                + juce::String (static_cast<double> (noise->getFramesRead()) / rate, 3) + " s)";
-        return false;
-    }
+        AudioFileInput& input;
+        juce::AudioPluginInstance& plugin;
+        AudioFileOutput& output;
+        AudioMeasures::Meter& before;
+        AudioMeasures::Meter& after;
+    };
 
-    if (! fromInput && ! noise->checkEnd (error))
-    {
-        error = "the noise to learn from: " + error;
-        return false;
-    }
-
-    if (! report.learned.has_value())
-    {
-        error = "the noise to learn from is too short to measure";
-        return false;
-    }
-
-    for (size_t n = 0; n < report.learned->size(); ++n)
-        parameters.set ("denoiseNode" + juce::String (n + 1) + "Db", juce::String ((*report.learned)[n], 1));
-
-    return true;
-}
-
-/** What the audio of a render passes through, and what measures it on the way. */
-struct Stream
-{
-    AudioFileInput& input;
-    juce::AudioPluginInstance& plugin;
-    AudioFileOutput& output;
-    AudioMeasures::Meter& before;
-    AudioMeasures::Meter& after;
-};
-
-/** Plays the whole input through the plug-in into the output, measuring both, a chunk at a
+    /** Plays the whole input through the plug-in into the output, measuring both, a chunk at a
     time. The output is aligned with the input: the plug-in's first latency samples, which
     answer nothing of the input, are dropped, and as many of silence after the input bring
     out its last ones. Each chunk but the last is whole blocks, so that the plug-in sees the
     blocks it would if the file were handed over whole.
 */
-bool play (Stream stream, int blockSize, int latency, const std::function<void (double)>& onProgress, juce::String& error)
-{
-    const auto chunkLength = blockSize * std::max (1, chunkFrames / blockSize);
-    const auto expectedLength = stream.input.getExpectedLength().value_or (0);
-    juce::AudioBuffer<float> chunk (stream.input.getNumChannels(), chunkLength);
-    auto silenceLeft = latency, toDrop = latency;
-    auto inputEnded = false;
-    auto lastReported = 0.0;
-
-    for (;;)
+    bool play (Stream stream, int blockSize, int latency, const std::function<void (double)>& onProgress, juce::String& error)
     {
-        auto length = 0;
+        const auto chunkLength = blockSize * std::max (1, chunkFrames / blockSize);
+        const auto expectedLength = stream.input.getExpectedLength().value_or (0);
+        juce::AudioBuffer<float> chunk (stream.input.getNumChannels(), chunkLength);
+        auto silenceLeft = latency, toDrop = latency;
+        auto inputEnded = false;
+        auto lastReported = 0.0;
 
-        if (! inputEnded)
+        for (;;)
         {
-            length = stream.input.read (chunk);
-            inputEnded = length < chunkLength;
-            stream.before.add (slice (chunk, 0, length));
-        }
+            auto length = 0;
 
-        if (inputEnded)
-        {
-            const auto silence = std::min (silenceLeft, chunkLength - length);
-            chunk.clear (length, silence);
-            length += silence;
-            silenceLeft -= silence;
-        }
+            if (! inputEnded)
+            {
+                length = stream.input.read (chunk);
+                inputEnded = length < chunkLength;
+                stream.before.add (slice (chunk, 0, length));
+            }
 
-        if (length == 0)
-            return true;
+            if (inputEnded)
+            {
+                const auto silence = std::min (silenceLeft, chunkLength - length);
+                chunk.clear (length, silence);
+                length += silence;
+                silenceLeft -= silence;
+            }
 
-        auto played = slice (chunk, 0, length);
-        PluginHost::process (stream.plugin, played, blockSize);
+            if (length == 0)
+                return true;
 
-        const auto dropped = std::min (toDrop, length);
-        toDrop -= dropped;
-        const auto aligned = slice (chunk, dropped, length - dropped);
-        stream.after.add (aligned);
+            auto played = slice (chunk, 0, length);
+            PluginHost::process (stream.plugin, played, blockSize);
 
-        if (! stream.output.write (aligned, error))
-            return false;
+            const auto dropped = std::min (toDrop, length);
+            toDrop -= dropped;
+            const auto aligned = slice (chunk, dropped, length - dropped);
+            stream.after.add (aligned);
 
-        const auto done = expectedLength > 0 ? std::min (1.0, static_cast<double> (stream.input.getFramesRead()) / static_cast<double> (expectedLength))
-                                             : 0.0;
+            if (! stream.output.write (aligned, error))
+                return false;
 
-        if (onProgress && done - lastReported >= 0.01)
-        {
-            onProgress (done);
-            lastReported = done;
+            const auto done = expectedLength > 0 ? std::min (1.0, static_cast<double> (stream.input.getFramesRead()) / static_cast<double> (expectedLength))
+                                                 : 0.0;
+
+            if (onProgress && done - lastReported >= 0.01)
+            {
+                onProgress (done);
+                lastReported = done;
+            }
         }
     }
-}
 }
 
 bool renderFile (const RenderOptions& options, const juce::File& inputFile, const juce::File& output, int container,

@@ -181,7 +181,20 @@ namespace
         bool enhanced = false;
         bool tracking = false;
         float rangeDb = 40.0f;
+        bool humRemoval = false;   // at 50 Hz
         float marginDb = 12.0f;
+
+        /** What the processor learns and runs with, but for the curve. */
+        juce::StringPairArray parameters() const
+        {
+            juce::StringPairArray values;
+            values.set (ParameterIds::ratio, "1");
+            values.set (ParameterIds::denoiseRange, juce::String (rangeDb));
+            values.set (ParameterIds::denoiseMode, enhanced ? "1" : "0");
+            values.set (ParameterIds::noiseTracking, tracking ? "1" : "0");
+            values.set (ParameterIds::humRemoval, humRemoval ? "1" : "0");
+            return values;
+        }
     };
 
     void setPlain (QuellorAudioProcessor& processor, const char* id, float value)
@@ -195,10 +208,10 @@ namespace
         const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
         processor.setBusesLayout ({ { set }, { set } });
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        setPlain (processor, ParameterIds::ratio, 1.0f);
-        setPlain (processor, ParameterIds::denoiseRange, settings.rangeDb);
-        setPlain (processor, ParameterIds::denoiseMode, settings.enhanced ? 1.0f : 0.0f);
-        setPlain (processor, ParameterIds::noiseTracking, settings.tracking ? 1.0f : 0.0f);
+        const auto values = settings.parameters();
+
+        for (const auto& id : values.getAllKeys())
+            setPlain (processor, id.toRawUTF8(), values[id].getFloatValue());
 
         for (int n = 1; n <= ParameterIds::numDenoiseNodes; ++n)
             setPlain (processor, ParameterIds::denoiseNode (n).toRawUTF8(), curve[(size_t) n - 1]);
@@ -206,10 +219,11 @@ namespace
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    LearnedCurve::NodeLevels learnFrom (const Signal& noisy, float marginDb)
+    LearnedCurve::NodeLevels learnFrom (const Signal& noisy, const Tarvelo& settings)
     {
         const auto length = (size_t) (learnSeconds * sampleRate);
         size_t position = 0;
+        auto steady = true;
 
         const auto levels = LearnedCurve::learn ([&] (juce::AudioBuffer<float>& block) {
             const auto count = (int) std::min ((size_t) block.getNumSamples(), length - position);
@@ -220,7 +234,7 @@ namespace
             position += (size_t) count;
             return count;
         },
-                                                 1, sampleRate, marginDb);
+                                                 1, sampleRate, settings.marginDb, steady, settings.parameters());
 
         return *levels;
     }
@@ -228,7 +242,7 @@ namespace
     Signal runTarvelo (const Signal& noisy, const Tarvelo& settings, double& cpuSeconds)
     {
         QuellorAudioProcessor processor;
-        prepare (processor, 1, settings, learnFrom (noisy, settings.marginDb));
+        prepare (processor, 1, settings, learnFrom (noisy, settings));
 
         Signal output (noisy.size());
         juce::AudioBuffer<float> block (1, blockSize);
@@ -257,10 +271,11 @@ namespace
         the same state of the machine. */
     std::pair<double, double> stereoModeSeconds (const Signal& noisy)
     {
-        const auto curve = learnFrom (noisy, 12.0f);
+        const Tarvelo classicSettings { false, false, 40.0f }, enhancedSettings { true, false, 30.0f };
+        const auto curve = learnFrom (noisy, classicSettings);
         QuellorAudioProcessor classic, enhanced;
-        prepare (classic, 2, { false, false, 40.0f }, curve);
-        prepare (enhanced, 2, { true, false, 30.0f }, curve);
+        prepare (classic, 2, classicSettings, curve);
+        prepare (enhanced, 2, enhancedSettings, curve);
 
         const auto length = std::min (noisy.size(), (size_t) (10.0 * sampleRate));
         juce::AudioBuffer<float> source (2, (int) length), block (2, blockSize);
@@ -395,8 +410,8 @@ int main (int argc, char* argv[])
     const std::vector<System> systems {
         { "input", [] (const Signal& noisy, double& seconds) { seconds = 0.0; return noisy; } },
         { "Tarvelo classic (learned +12, range 40)", [] (const Signal& n, double& s) { return runTarvelo (n, { false, false, 40.0f }, s); } },
-        { "Tarvelo enhanced (learned +12, range 30)", [] (const Signal& n, double& s) { return runTarvelo (n, { true, false, 30.0f }, s); } },
-        { "Tarvelo enhanced, tracking", [] (const Signal& n, double& s) { return runTarvelo (n, { true, true, 30.0f }, s); } },
+        { "Tarvelo enhanced (learned +12, range 30, hum removal 50 Hz)", [] (const Signal& n, double& s) { return runTarvelo (n, { true, false, 30.0f, true }, s); } },
+        { "Tarvelo enhanced, tracking", [] (const Signal& n, double& s) { return runTarvelo (n, { true, true, 30.0f, true }, s); } },
         { "SpeexDSP preprocess -30 dB", timed (PeerDenoisers::speexPreprocess) },
         { "WebRTC noise suppression, low", timed (PeerDenoisers::webrtcNoiseSuppression) },
     };

@@ -7,21 +7,22 @@ namespace
 {
     constexpr float powerSmoothingMs = 30.0f;
     constexpr float presenceSmoothingMs = 10.0f;
-    constexpr float noiseSmoothingMs = 150.0f;
+    constexpr float noiseSmoothingMs = 400.0f;
 
     // The minimum is that of the last one to two windows: a rise of the noise is
     // followed within two windows, and a syllable or a held vowel is never taken for it.
     constexpr float minimumWindowSeconds = 0.5f;
 
-    // A smoothed power this far above the minimum (7 dB) is taken for speech.
-    constexpr float speechRatio = 5.0f;
+    // A smoothed power this far above the minimum (3 dB) is taken for speech: the estimate
+    // follows only what is plainly noise.
+    constexpr float speechRatio = 2.0f;
 
-    // A frame's power enters the average at most at twice the estimate, so that the first
+    // A frame's power enters the average at most at 1.5 times the estimate, so that the first
     // frames of a syllable, before it is taken for speech, cannot lift the estimate far. For
-    // noise, whose bin power is exponentially distributed, that keeps 1 - e^-2 of the mean,
+    // noise, whose bin power is exponentially distributed, that keeps 1 - e^-1.5 of the mean,
     // which the factor restores.
-    constexpr float largestStep = 2.0f;
-    constexpr float limitedMeanRestored = 1.0f / 0.86466472f;
+    constexpr float largestStep = 1.5f;
+    constexpr float limitedMeanRestored = 1.0f / 0.77686984f;
 }
 
 void NoiseTracker::prepare (int numBins, float framesPerSecond)

@@ -15,7 +15,7 @@ namespace ParameterTable
     {
         toggle,   // a switch: 0 (off) or 1 (on)
         number,
-        choice    // one of `choices`, by its index from 0
+        choice   // one of `choices`, by its index from 0
     };
 
     struct Entry
@@ -31,15 +31,14 @@ namespace ParameterTable
 
     inline const std::vector<Entry>& entries()
     {
-        static const auto table = []
-        {
+        static const auto table = [] {
             using T = Type;
             std::vector<Entry> list {
-                { ParameterIds::denoiseEnabled, "Denoise Enabled", T::toggle,  0.0f,    1.0f, 1.0f,  1.0f,   1.0f },
-                { ParameterIds::threshold,      "Threshold",       T::number, -80.0f,   0.0f, 0.1f,  1.0f, -40.0f },
-                { ParameterIds::ratio,          "Ratio",           T::number,   1.0f, 100.0f, 0.1f,  0.3f,  10.0f },
-                { ParameterIds::attack,         "Attack",          T::number,   0.1f, 100.0f, 0.01f, 0.4f,   3.0f },
-                { ParameterIds::release,        "Release",         T::number,  10.0f, 2000.0f, 1.0f, 0.4f, 150.0f },
+                { ParameterIds::denoiseEnabled, "Denoise Enabled", T::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+                { ParameterIds::threshold, "Threshold", T::number, -80.0f, 0.0f, 0.1f, 1.0f, -40.0f },
+                { ParameterIds::ratio, "Ratio", T::number, 1.0f, 100.0f, 0.1f, 0.3f, 10.0f },
+                { ParameterIds::attack, "Attack", T::number, 0.1f, 100.0f, 0.01f, 0.4f, 3.0f },
+                { ParameterIds::release, "Release", T::number, 10.0f, 2000.0f, 1.0f, 0.4f, 150.0f },
             };
 
             for (int n = 1; n <= ParameterIds::numDenoiseNodes; ++n)
@@ -54,9 +53,12 @@ namespace ParameterTable
             // How far the gate closes (its lowest value, the default, lets it close to silence,
             // as the gate did before it had a floor), and how long it holds open after the level
             // has fallen below the threshold (ms).
-            list.push_back ({ ParameterIds::gateFloor, "Gate Floor", T::number, GateGainComputer::noFloorDb, 0.0f, 0.1f, 1.0f,
-                              GateGainComputer::noFloorDb, {}, "-inf" });
+            list.push_back ({ ParameterIds::gateFloor, "Gate Floor", T::number, GateGainComputer::noFloorDb, 0.0f, 0.1f, 1.0f, GateGainComputer::noFloorDb, {}, "-inf" });
             list.push_back ({ ParameterIds::gateHold, "Gate Hold", T::number, 0.0f, 2000.0f, 1.0f, 0.4f, 0.0f });
+
+            // Mains hum removed ahead of the denoiser (off by default, as before there was any).
+            list.push_back ({ ParameterIds::humRemoval, "Hum Removal", T::choice, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f,
+                              ParameterIds::humRemovalNames });
             return list;
         }();
 

@@ -9,9 +9,9 @@ QuellorAudioProcessor::QuellorAudioProcessor()
 {
     denoiseEnabledValue = parameters.getRawParameterValue (ParameterIds::denoiseEnabled);
     thresholdValue = parameters.getRawParameterValue (ParameterIds::threshold);
-    ratioValue     = parameters.getRawParameterValue (ParameterIds::ratio);
-    attackValue    = parameters.getRawParameterValue (ParameterIds::attack);
-    releaseValue   = parameters.getRawParameterValue (ParameterIds::release);
+    ratioValue = parameters.getRawParameterValue (ParameterIds::ratio);
+    attackValue = parameters.getRawParameterValue (ParameterIds::attack);
+    releaseValue = parameters.getRawParameterValue (ParameterIds::release);
 
     for (int n = 1; n <= ParameterIds::numDenoiseNodes; ++n)
         nodeDbValues[static_cast<size_t> (n - 1)] = parameters.getRawParameterValue (ParameterIds::denoiseNode (n));
@@ -19,13 +19,14 @@ QuellorAudioProcessor::QuellorAudioProcessor()
     denoiseRangeValue = parameters.getRawParameterValue (ParameterIds::denoiseRange);
     denoiseModeValue = parameters.getRawParameterValue (ParameterIds::denoiseMode);
     noiseTrackingValue = parameters.getRawParameterValue (ParameterIds::noiseTracking);
+    humRemovalValue = parameters.getRawParameterValue (ParameterIds::humRemoval);
     gateFloorValue = parameters.getRawParameterValue (ParameterIds::gateFloor);
     gateHoldValue = parameters.getRawParameterValue (ParameterIds::gateHold);
 }
 
 QuellorAudioProcessor::~QuellorAudioProcessor() = default;
 
-const juce::String QuellorAudioProcessor::getName() const    { return "Tarvelo"; }
+const juce::String QuellorAudioProcessor::getName() const { return "Tarvelo"; }
 
 void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -34,6 +35,7 @@ void QuellorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : defaultSampleRate;
 
     noiseLearner.getCapture().interrupt();
+    humCanceller.prepare (sampleRate, getTotalNumInputChannels());
     denoiser.prepare (sampleRate, getTotalNumInputChannels());
     setLatencySamples (denoiser.fftSize.load());
 
@@ -96,15 +98,15 @@ void QuellorAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypa
     }
 }
 
-double QuellorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
-bool QuellorAudioProcessor::acceptsMidi() const              { return false; }
-bool QuellorAudioProcessor::producesMidi() const             { return false; }
+double QuellorAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuellorAudioProcessor::acceptsMidi() const { return false; }
+bool QuellorAudioProcessor::producesMidi() const { return false; }
 
-bool QuellorAudioProcessor::hasEditor() const                { return true; }
+bool QuellorAudioProcessor::hasEditor() const { return true; }
 
-int QuellorAudioProcessor::getNumPrograms()                  { return 1; }
-int QuellorAudioProcessor::getCurrentProgram()               { return 0; }
-void QuellorAudioProcessor::setCurrentProgram (int)          {}
+int QuellorAudioProcessor::getNumPrograms() { return 1; }
+int QuellorAudioProcessor::getCurrentProgram() { return 0; }
+void QuellorAudioProcessor::setCurrentProgram (int) {}
 const juce::String QuellorAudioProcessor::getProgramName (int) { return {}; }
 void QuellorAudioProcessor::changeProgramName (int, const juce::String&) {}
 

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "dsp/NoiseGate.h"
+#include "dsp/HumCanceller.h"
 #include "dsp/SpectralDenoiser.h"
 #include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
@@ -23,6 +24,7 @@
 class QuellorAudioProcessor final : public juce::AudioProcessor
 {
 public:
+
     QuellorAudioProcessor();
     ~QuellorAudioProcessor() override;
 
@@ -68,28 +70,29 @@ public:
     // the audio thread and to the host's set-up calls.
 
     /** The denoiser's published feed (its rate, frame, bins, spectrum and gains). */
-    const SpectralDenoiser& getDenoiser() const noexcept    { return denoiser; }
+    const SpectralDenoiser& getDenoiser() const noexcept { return denoiser; }
 
     /** The detector level of the last sample of the last block, in dB. */
-    float getInputLevelDb() const noexcept                  { return gate.getInputLevelDb(); }
-    float getInputMeterDb() const noexcept                  { return gate.getInputMeterDb(); }
-    float getOutputMeterDb() const noexcept                 { return gate.getOutputMeterDb(); }
+    float getInputLevelDb() const noexcept { return gate.getInputLevelDb(); }
+    float getInputMeterDb() const noexcept { return gate.getInputMeterDb(); }
+    float getOutputMeterDb() const noexcept { return gate.getOutputMeterDb(); }
 
     /** The rate and the latency of the last prepare, 0 before the first. JUCE keeps its own
         copies in plain members that the host's set-up thread writes while an editor may be
         reading; these copies can be read from any thread.
     */
-    double getPreparedSampleRate() const noexcept           { return preparedSampleRate.load(); }
-    int getPreparedLatencySamples() const noexcept          { return preparedLatencySamples.load(); }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+    int getPreparedLatencySamples() const noexcept { return preparedLatencySamples.load(); }
 
     //==============================================================================
     /** Learning the threshold curve from the noise the track plays (message thread). */
-    NoiseLearner& getNoiseLearner() noexcept                { return noiseLearner; }
+    NoiseLearner& getNoiseLearner() noexcept { return noiseLearner; }
 
     /** The editor's size, saved with the project when it differs from the editor's default. */
-    SavedEditorSize& getSavedEditorSize() noexcept          { return savedEditorSize; }
+    SavedEditorSize& getSavedEditorSize() noexcept { return savedEditorSize; }
 
 private:
+
     static constexpr double defaultSampleRate = 44100.0;
     double sampleRate = defaultSampleRate;
 
@@ -99,7 +102,8 @@ private:
     std::atomic<float>* attackValue = nullptr;
     std::atomic<float>* releaseValue = nullptr;
 
-    /** Runs ahead of the gate. */
+    /** Run ahead of the gate, the hum canceller first. */
+    HumCanceller humCanceller;
     SpectralDenoiser denoiser;
     NoiseGate gate;
 
@@ -109,6 +113,7 @@ private:
     std::atomic<float>* noiseTrackingValue = nullptr;
     std::atomic<float>* gateFloorValue = nullptr;
     std::atomic<float>* gateHoldValue = nullptr;
+    std::atomic<float>* humRemovalValue = nullptr;
 
     NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
     SavedEditorSize savedEditorSize;

@@ -25,10 +25,7 @@ namespace ExpectedPlugin
         a state that restores them all restores every parameter. */
     inline std::map<juce::String, float> changedValues()
     {
-        std::map<juce::String, float> values { { "denoiseEnabled", 0.0f }, { "threshold", -12.3f }, { "ratio", 45.6f },
-                                               { "attack", 0.37f }, { "release", 1234.0f }, { "denoiseRange", 71.9f },
-                                               { "denoiseMode", 1.0f }, { "noiseTracking", 1.0f },
-                                               { "gateFloor", -42.5f }, { "gateHold", 87.0f } };
+        std::map<juce::String, float> values { { "denoiseEnabled", 0.0f }, { "threshold", -12.3f }, { "ratio", 45.6f }, { "attack", 0.37f }, { "release", 1234.0f }, { "denoiseRange", 71.9f }, { "denoiseMode", 1.0f }, { "noiseTracking", 1.0f }, { "gateFloor", -42.5f }, { "gateHold", 87.0f }, { "humRemoval", 2.0f } };
 
         for (int n = 1; n <= 16; ++n)
             values["denoiseNode" + juce::String (n) + "Db"] = -1.5f * static_cast<float> (n) - 0.1f;

@@ -8,50 +8,52 @@
 
 namespace
 {
-/** What JUCE must make of each row of the table at its default, worked out by hand from the
+    /** What JUCE must make of each row of the table at its default, worked out by hand from the
     range (the skew maps a plain value v to ((v - minimum) / (maximum - minimum))^skew) and the
     interval (its decimal places): an independent check of the table's numbers. */
-struct AtDefault
-{
-    float normalised;
-    juce::String text;
-};
-
-std::map<juce::String, AtDefault> expectedAtDefault()
-{
-    std::map<juce::String, AtDefault> expected { { "denoiseEnabled", { 1.0f, "On" } },
-                                                 { "threshold", { 0.5f, "-40.0" } },
-                                                 { "ratio", { 0.48706f, "10.0" } },
-                                                 { "attack", { 0.242735f, "3.00" } },
-                                                 { "release", { 0.345868f, "150" } },
-                                                 { "denoiseRange", { 0.15f, "12.0" } } };
-
-    for (int n = 1; n <= 16; ++n)
-        expected["denoiseNode" + juce::String (n) + "Db"] = { 0.25f, "-60.0" };
-
-    // Added after the 22, at defaults that sound as projects saved before them did.
-    expected["denoiseMode"] = { 0.0f, "Classic" };
-    expected["noiseTracking"] = { 0.0f, "Off" };
-
-    // The floor's lowest setting is no floor at all, and reads so.
-    expected["gateFloor"] = { 0.0f, "-inf" };
-    expected["gateHold"] = { 0.0f, "0" };
-
-    return expected;
-}
-
-class ParameterLayout : public ::testing::Test
-{
-protected:
-    QuellorAudioProcessor processor;
-
-    juce::RangedAudioParameter& parameter (const juce::String& id)
+    struct AtDefault
     {
-        auto* p = processor.parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
+        float normalised;
+        juce::String text;
+    };
+
+    std::map<juce::String, AtDefault> expectedAtDefault()
+    {
+        std::map<juce::String, AtDefault> expected { { "denoiseEnabled", { 1.0f, "On" } },
+                                                     { "threshold", { 0.5f, "-40.0" } },
+                                                     { "ratio", { 0.48706f, "10.0" } },
+                                                     { "attack", { 0.242735f, "3.00" } },
+                                                     { "release", { 0.345868f, "150" } },
+                                                     { "denoiseRange", { 0.15f, "12.0" } } };
+
+        for (int n = 1; n <= 16; ++n)
+            expected["denoiseNode" + juce::String (n) + "Db"] = { 0.25f, "-60.0" };
+
+        // Added after the 22, at defaults that sound as projects saved before them did.
+        expected["denoiseMode"] = { 0.0f, "Classic" };
+        expected["noiseTracking"] = { 0.0f, "Off" };
+
+        // The floor's lowest setting is no floor at all, and reads so.
+        expected["gateFloor"] = { 0.0f, "-inf" };
+        expected["gateHold"] = { 0.0f, "0" };
+        expected["humRemoval"] = { 0.0f, "Off" };
+
+        return expected;
     }
-};
+
+    class ParameterLayout : public ::testing::Test
+    {
+    protected:
+
+        QuellorAudioProcessor processor;
+
+        juce::RangedAudioParameter& parameter (const juce::String& id)
+        {
+            auto* p = processor.parameters.getParameter (id);
+            EXPECT_NE (p, nullptr) << id;
+            return *p;
+        }
+    };
 }
 
 TEST_F (ParameterLayout, MakesEveryParameterOfTheTableInOrderWithItsIdNameRangeAndDefault)
@@ -94,7 +96,12 @@ TEST_F (ParameterLayout, MakesEveryParameterOfTheTableInOrderWithItsIdNameRangeA
 
 TEST_F (ParameterLayout, NormalisedValuesMapThroughTheSkewAndSnapToTheInterval)
 {
-    struct Case { const char* id; float normalised; float plain; };
+    struct Case
+    {
+        const char* id;
+        float normalised;
+        float plain;
+    };
 
     for (const auto& c : { Case { "ratio", 0.5f, 10.8f },
                            Case { "attack", 0.5f, 17.76f },
@@ -113,7 +120,13 @@ TEST_F (ParameterLayout, NormalisedValuesMapThroughTheSkewAndSnapToTheInterval)
 
 TEST_F (ParameterLayout, TextConvertsBothWaysWithTheIntervalsDecimalPlaces)
 {
-    struct Case { const char* id; const char* text; float plain; const char* shown; };
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float plain;
+        const char* shown;
+    };
 
     for (const auto& c : { Case { "attack", "2.346", 2.35f, "2.35" },
                            Case { "release", "150.6", 151.0f, "151" },
