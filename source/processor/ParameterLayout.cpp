@@ -18,15 +18,13 @@ namespace
         const auto lowestText = entry.lowestText;
 
         return juce::AudioParameterFloatAttributes()
-            .withStringFromValueFunction ([=] (float value, int maximumLength)
-                                          {
-                                              const auto text = value <= lowest ? lowestText : juce::String (value, decimals);
-                                              return maximumLength > 0 ? text.substring (0, maximumLength) : text;
-                                          })
-            .withValueFromStringFunction ([=] (const juce::String& text)
-                                          {
-                                              return text.trim().startsWithIgnoreCase (lowestText) ? lowest : text.getFloatValue();
-                                          });
+            .withStringFromValueFunction ([=] (float value, int maximumLength) {
+                const auto text = value <= lowest ? lowestText : juce::String (value, decimals);
+                return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+            })
+            .withValueFromStringFunction ([=] (const juce::String& text) {
+                return text.trim().startsWithIgnoreCase (lowestText) ? lowest : text.getFloatValue();
+            });
     }
 
     // A host may send a normalised value that is not a number, and JUCE's range passes NaN
@@ -38,14 +36,14 @@ namespace
         const juce::NormalisableRange<float> plain (entry.minimum, entry.maximum, entry.interval, entry.skew);
         auto owner = std::make_shared<const juce::AudioParameterFloat*> (nullptr);
 
-        juce::NormalisableRange<float> range (entry.minimum, entry.maximum,
-                                              [plain] (float, float, float proportion) { return plain.convertFrom0to1 (proportion); },
-                                              [plain] (float, float, float value) { return plain.convertTo0to1 (value); },
-                                              [plain, owner] (float, float, float value)
-                                              {
-                                                  return std::isnan (value) && *owner != nullptr ? (*owner)->get()
-                                                                                                 : plain.snapToLegalValue (value);
-                                              });
+        juce::NormalisableRange<float> range (
+            entry.minimum, entry.maximum,
+            [plain] (float, float, float proportion) { return plain.convertFrom0to1 (proportion); },
+            [plain] (float, float, float value) { return plain.convertTo0to1 (value); },
+            [plain, owner] (float, float, float value) {
+                return std::isnan (value) && *owner != nullptr ? (*owner)->get()
+                                                               : plain.snapToLegalValue (value);
+            });
         range.interval = entry.interval;
         range.skew = entry.skew;
 
@@ -53,6 +51,33 @@ namespace
                                                                       range, entry.defaultValue, textAttributes (entry));
         *owner = parameter.get();
         return parameter;
+    }
+}
+
+namespace
+{
+    // A choice's text is its name, and either its name or its index reads back as it: a host
+    // or a command line may give the number it sees in the parameter's range.
+    std::unique_ptr<juce::AudioParameterChoice> makeChoice (const ParameterTable::Entry& p)
+    {
+        const auto choices = p.choices;
+        const auto defaultIndex = (int) p.defaultValue;
+
+        auto indexOf = [choices, defaultIndex] (const juce::String& text) {
+            const auto trimmed = text.trim();
+            const auto named = choices.indexOf (trimmed, true);
+
+            if (named >= 0)
+                return named;
+
+            if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty())
+                return juce::jlimit (0, choices.size() - 1, trimmed.getIntValue());
+
+            return defaultIndex;
+        };
+
+        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { p.id, parameterVersion }, p.name, choices, defaultIndex,
+                                                             juce::AudioParameterChoiceAttributes().withValueFromStringFunction (indexOf));
     }
 }
 
@@ -66,8 +91,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuellorAudioProcessor::creat
             params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { p.id, parameterVersion },
                                                                           p.name, p.defaultValue > 0.5f));
         else if (p.type == ParameterTable::Type::choice)
-            params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { p.id, parameterVersion },
-                                                                            p.name, p.choices, (int) p.defaultValue));
+            params.push_back (makeChoice (p));
         else
             params.push_back (makeFloat (p));
     }

@@ -6,30 +6,31 @@
 
 namespace
 {
-using HostedState::normalisedValues;
-using HostedState::settle;
-using HostedState::setChangedValues;
+    using HostedState::normalisedValues;
+    using HostedState::setChangedValues;
+    using HostedState::settle;
 
-/** Our own blob, without the few bytes of private data JUCE's client appends after it. */
-juce::MemoryBlock pluginBlob (const juce::MemoryBlock& componentState)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (componentState.getData());
-    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
-    return { bytes, static_cast<size_t> (length) + 9 };
-}
+    /** Our own blob, without the few bytes of private data JUCE's client appends after it. */
+    juce::MemoryBlock pluginBlob (const juce::MemoryBlock& componentState)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (componentState.getData());
+        const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+        return { bytes, static_cast<size_t> (length) + 9 };
+    }
 
-juce::MemoryBlock blobFromXml (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (xml, blob);
-    return blob;
-}
+    juce::MemoryBlock blobFromXml (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (xml, blob);
+        return blob;
+    }
 
-class State : public ::testing::Test
-{
-protected:
-    std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt();
-};
+    class State : public ::testing::Test
+    {
+    protected:
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt();
+    };
 }
 
 TEST_F (State, DefaultStateRestoresIntoAFreshInstance)
@@ -59,8 +60,15 @@ TEST_F (State, AllTwentyTwoChangedValuesComeBackExactly)
     for (const auto& [id, value] : ExpectedPlugin::changedValues())
     {
         auto* parameter = PluginHost::findParameter (*fresh, id);
+        const auto& entries = ParameterTable::entries();
+        const auto entry = std::find_if (entries.begin(), entries.end(), [&id = id] (const auto& e) { return e.id == id; });
+        ASSERT_NE (entry, entries.end()) << id;
 
-        if (parameter->getNumSteps() != 2)
+        if (entry->type == ParameterTable::Type::choice)
+        {
+            EXPECT_EQ (parameter->getCurrentValueAsText(), entry->choices[juce::roundToInt (value)]) << id;
+        }
+        else if (parameter->getNumSteps() != 2)
         {
             EXPECT_NEAR (parameter->getCurrentValueAsText().getFloatValue(), value, 1.0e-4f) << id;
         }
@@ -150,8 +158,7 @@ TEST_F (State, ForeignOrBrokenBlobsChangeNothing)
     const auto good = pluginBlob (PluginHost::getComponentState (*plugin));
     const auto* goodBytes = static_cast<const juce::uint8*> (good.getData());
 
-    const auto withLength = [&] (juce::uint32 length)
-    {
+    const auto withLength = [&] (juce::uint32 length) {
         juce::MemoryBlock blob (good);
         juce::ByteOrder::littleEndianInt (goodBytes + 4);
         auto* bytes = static_cast<juce::uint8*> (blob.getData());
@@ -169,7 +176,11 @@ TEST_F (State, ForeignOrBrokenBlobsChangeNothing)
     otherRoot.createNewChildElement ("PARAM")->setAttribute ("id", "threshold");
     otherRoot.getChildElement (0)->setAttribute ("value", -3.0);
 
-    struct Case { const char* name; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
     const Case cases[] {
         { "empty", {} },
         { "eight bytes", { goodBytes, 8 } },
@@ -206,49 +217,54 @@ TEST_F (State, ForeignOrBrokenBlobsChangeNothing)
 
 namespace
 {
-/** Our own saved text with the given PARAM values replaced, as a blob. */
-juce::MemoryBlock savedBlobWith (juce::AudioPluginInstance& plugin, const std::map<juce::String, juce::String>& values)
-{
-    const auto blob = pluginBlob (PluginHost::getComponentState (plugin));
-    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    /** Our own saved text with the given PARAM values replaced, as a blob. */
+    juce::MemoryBlock savedBlobWith (juce::AudioPluginInstance& plugin, const std::map<juce::String, juce::String>& values)
+    {
+        const auto blob = pluginBlob (PluginHost::getComponentState (plugin));
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
 
-    for (const auto& [id, text] : values)
-        xml->getChildByAttribute ("id", id)->setAttribute ("value", text);
+        for (const auto& [id, text] : values)
+            xml->getChildByAttribute ("id", id)->setAttribute ("value", text);
 
-    return blobFromXml (*xml);
-}
+        return blobFromXml (*xml);
+    }
 
-juce::MemoryBlock blobFromText (const juce::String& text)
-{
-    juce::MemoryBlock blob;
-    const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
-    blob.append ("VC2!", 4);
-    const juce::uint8 lengthBytes[] { static_cast<juce::uint8> (length), static_cast<juce::uint8> (length >> 8),
-                                      static_cast<juce::uint8> (length >> 16), static_cast<juce::uint8> (length >> 24) };
-    blob.append (lengthBytes, 4);
-    blob.append (text.toRawUTF8(), length);
-    blob.append ("", 1);
-    return blob;
-}
+    juce::MemoryBlock blobFromText (const juce::String& text)
+    {
+        juce::MemoryBlock blob;
+        const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
+        blob.append ("VC2!", 4);
+        const juce::uint8 lengthBytes[] { static_cast<juce::uint8> (length), static_cast<juce::uint8> (length >> 8),
+                                          static_cast<juce::uint8> (length >> 16), static_cast<juce::uint8> (length >> 24) };
+        blob.append (lengthBytes, 4);
+        blob.append (text.toRawUTF8(), length);
+        blob.append ("", 1);
+        return blob;
+    }
 
-/** A PARAMETERS document that would set the threshold to -3 dB, with extra content inside. */
-juce::String stateTextAround (const juce::String& inner)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMETERS><PARAM id=\"threshold\" value=\"-3.0\"/>"
-         + inner + "</PARAMETERS>";
-}
+    /** A PARAMETERS document that would set the threshold to -3 dB, with extra content inside. */
+    juce::String stateTextAround (const juce::String& inner)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMETERS><PARAM id=\"threshold\" value=\"-3.0\"/>"
+             + inner + "</PARAMETERS>";
+    }
 
-juce::String nested (int depth)
-{
-    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
-}
+    juce::String nested (int depth)
+    {
+        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    }
 }
 
 TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreClamped)
 {
     setChangedValues (*plugin);
 
-    struct Case { const char* id; const char* saved; const char* expected; };
+    struct Case
+    {
+        const char* id;
+        const char* saved;
+        const char* expected;
+    };
     const Case cases[] {
         { "ratio", "nan", "45.6" },
         { "denoiseRange", "nan", "71.9" },
@@ -293,7 +309,8 @@ TEST_F (State, ValuesThatAreNotNumbersKeepTheCurrentValueAndOutOfRangeOnesAreCla
     // What is saved next is what the parameters show, not the text that was handed in.
     const auto resaved = PluginHost::getComponentState (*plugin);
     EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (resaved.getData()) + 8,
-                                          static_cast<int> (resaved.getSize()) - 8).containsIgnoreCase ("nan"));
+                                          static_cast<int> (resaved.getSize()) - 8)
+                      .containsIgnoreCase ("nan"));
 }
 
 // JUCE's value-tree state takes a parameter's value from the first element with its id,
@@ -316,7 +333,12 @@ TEST_F (State, RestoredValuesAreSavedAsTheNumbersTheParametersHold)
 {
     setChangedValues (*plugin);
 
-    struct Case { const char* id; const char* saved; double resaved; };
+    struct Case
+    {
+        const char* id;
+        const char* saved;
+        double resaved;
+    };
     const Case cases[] {
         { "denoiseEnabled", "0.2.0", 0.0 },
         { "ratio", "3.5.1", 3.5 },
@@ -341,7 +363,7 @@ TEST_F (State, RestoredValuesAreSavedAsTheNumbersTheParametersHold)
         const auto* element = xml->getChildByAttribute ("id", c.id);
         ASSERT_NE (element, nullptr) << c.id;
         EXPECT_EQ (element->getStringAttribute ("value").getDoubleValue(), c.resaved) << c.id << " given " << c.saved
-                                                                                         << ", saved as " << element->getStringAttribute ("value");
+                                                                                      << ", saved as " << element->getStringAttribute ("value");
     }
 }
 
@@ -353,8 +375,7 @@ TEST_F (State, TextThatIsNotUtf8IsRefusedBeforeParsing)
     const auto before = normalisedValues (*plugin);
 
     // A state that would set the threshold to -3 dB, its closing tag replaced by the given bytes.
-    const auto endingIn = [] (const std::vector<juce::uint8>& ending)
-    {
+    const auto endingIn = [] (const std::vector<juce::uint8>& ending) {
         auto blob = blobFromText (stateTextAround ({}).upToLastOccurrenceOf ("</PARAMETERS>", false, false));
         blob.removeSection (blob.getSize() - 1, 1);
         blob.append (ending.data(), ending.size());
@@ -366,15 +387,18 @@ TEST_F (State, TextThatIsNotUtf8IsRefusedBeforeParsing)
         return blob;
     };
 
-    const auto beforeClosingTag = [] (std::vector<juce::uint8> bytes)
-    {
+    const auto beforeClosingTag = [] (std::vector<juce::uint8> bytes) {
         for (auto c : juce::String ("</PARAMETERS>"))
             bytes.push_back (static_cast<juce::uint8> (c));
 
         return bytes;
     };
 
-    struct Case { const char* name; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
     const Case cases[] {
         { "a lead byte where the closing tag was", endingIn ({ 0xfc }) },
         { "a sequence cut short at the end", endingIn ({ 0xe4, 0xb8 }) },
@@ -412,7 +436,11 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
     setChangedValues (*plugin);
     const auto before = normalisedValues (*plugin);
 
-    struct Case { const char* name; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
     const Case cases[] {
         { "100 levels", blobFromText (stateTextAround (nested (100))) },
         { "17 levels", blobFromText (stateTextAround (nested (16))) },
@@ -424,7 +452,8 @@ TEST_F (State, BlobsLargerOrDeeperThanAnySavedStateAreRefusedAndChangeNothing)
         { "a value given twice", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\" value=\"30\"/>")) },
         { "an attribute claiming a huge binary block", blobFromText (stateTextAround ("<PARAM id=\"ratio\" base64:value=\"balue=\"/>")) },
         { "a raw carriage return", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"20\r\"/>")) },
-        { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b" "20\"/>")) },
+        { "a raw escape character", blobFromText (stateTextAround ("<PARAM id=\"ratio\" value=\"\x1b"
+                                                                   "20\"/>")) },
         { "an instruction followed by text", blobFromText (stateTextAround ("<?x?> text<PARAM id=\"ratio\" value=\"20\"/>")) },
         { "a length field that cuts the text inside a character",
           [] { const auto text = stateTextAround (juce::String::fromUTF8 ("<PARAM id=\"ratio\" value=\"20\"/><NOTE text=\"降\"/>"));

@@ -141,7 +141,13 @@ TEST_F (ParameterLayout, TextConvertsBothWaysWithTheIntervalsDecimalPlaces)
                            Case { "gateFloor", " -INF dB", -100.0f, "-inf" },
                            Case { "gateFloor", "-500", -100.0f, "-inf" },
                            Case { "gateHold", "20.4", 20.0f, "20" },
-                           Case { "gateHold", "5000", 2000.0f, "2000" } })
+                           Case { "gateHold", "5000", 2000.0f, "2000" },
+                           Case { "humRemoval", "60 Hz", 2.0f, "60 Hz" },
+                           Case { "humRemoval", "1", 1.0f, "50 Hz" },
+                           Case { "humRemoval", "7", 2.0f, "60 Hz" },
+                           Case { "humRemoval", "0", 0.0f, "Off" },
+                           Case { "denoiseMode", "Enhanced", 1.0f, "Enhanced" },
+                           Case { "denoiseMode", "0", 0.0f, "Classic" } })
     {
         auto& p = parameter (c.id);
         p.setValueNotifyingHost (p.getValueForText (c.text));
