@@ -78,9 +78,9 @@ void LowDelayDenoiser::prepare (double sampleRate, int numChannels, int delay)
         state.gain.assign ((size_t) numBins, 1.0f);
         state.noise.assign ((size_t) numBins, lowestNoise);
         state.power.assign ((size_t) numBins, 0.0f);
-        state.displaySpectrum.assign ((size_t) (delay + 2), 0.0f);
         state.frame = fft.makeBuffer();
         state.spectrum = fft.makeBuffer();
+        state.filterSpectrum = fft.makeBuffer();
         state.tracker.prepare (numBins, framesPerSecond);
         state.tracked = false;
     }
@@ -162,12 +162,6 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
     for (int k = 0; k < numBins; ++k)
         power[k] = (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]) * powerScale;
 
-    for (int k = 0; k < numBins; k += 2)
-    {
-        state.displaySpectrum[(size_t) k] = spectrum[2 * k];
-        state.displaySpectrum[(size_t) k + 1] = spectrum[2 * k + 1];
-    }
-
     if (tracking != state.tracked)
     {
         state.tracked = tracking;
@@ -220,7 +214,7 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
 
 void LowDelayDenoiser::makeFilter (ChannelState& state) noexcept
 {
-    auto* spectrum = state.spectrum.get();
+    auto* spectrum = state.filterSpectrum.get();
     auto* response = state.frame.get();
 
     for (int k = 0; k < numBins; ++k)

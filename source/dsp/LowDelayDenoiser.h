@@ -76,13 +76,15 @@ public:
 
     int getHopSize() const noexcept { return hopSize; }
 
-    /** The last analysed frame of a channel at the plain denoiser's bins (every second bin
-        here, the same frequencies): interleaved re, im pairs whose squared magnitude times
-        `getDisplayPowerScale` is the power, and the gains applied there.
-    */
-    const float* getDisplaySpectrum (int channel) const noexcept { return channels[(size_t) channel].displaySpectrum.data(); }
+    /** The last analysed frame of a channel: N + 1 interleaved re, im pairs from DC up, whose
+        squared magnitude times `getPowerScale` is each bin's power. */
+    const float* getSpectrum (int channel) const noexcept { return channels[(size_t) channel].spectrum.get(); }
+    float getPowerScale() const noexcept { return powerScale; }
+
+    /** A channel's last frame's power and gain at the plain denoiser's bins (every second bin
+        here, the same frequencies). */
+    float getDisplayPower (int channel, int displayBin) const noexcept { return channels[(size_t) channel].power[2 * (size_t) displayBin]; }
     float getDisplayGain (int channel, int displayBin) const noexcept { return channels[(size_t) channel].gain[2 * (size_t) displayBin]; }
-    float getDisplayPowerScale() const noexcept { return powerScale; }
 
     /** A channel's noise estimate at the plain denoiser's bins, as a power. */
     float getDisplayNoise (int channel, int displayBin) const noexcept { return channels[(size_t) channel].noise[2 * (size_t) displayBin]; }
@@ -104,8 +106,7 @@ private:
         std::vector<float> gain;         // N + 1
         std::vector<float> noise;        // N + 1: the noise estimate in use
         std::vector<float> power;        // N + 1: the last frame's power
-        std::vector<float> displaySpectrum;
-        RealFft::Buffer frame, spectrum;
+        RealFft::Buffer frame, spectrum, filterSpectrum;
         NoiseTracker tracker;
         bool tracked = false;
     };

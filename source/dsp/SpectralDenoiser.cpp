@@ -171,9 +171,11 @@ void SpectralDenoiser::process (juce::AudioBuffer<float>& buffer, bool enabled, 
     if (engine != Engine::classic)
         enhanced.setCurve (nodeDb, options.curveMarginDb, rangeDb);
 
-    const auto framesToCapture = capture != nullptr
-                                   ? capture->beginBlock (sampleRate.load (relaxed), ringMask + 1, numBins.load (relaxed), hopSize)
-                                   : 0;
+    // What the frames captured this block are: the enhanced analysis's, unless the plain
+    // frames run.
+    const auto enhancedFrames = engine == Engine::enhanced || engine == Engine::toEnhanced;
+    const auto captureFrame = enhancedFrames ? 2 * (ringMask + 1) : ringMask + 1;
+    const auto framesToCapture = capture != nullptr ? capture->beginBlock (sampleRate.load (relaxed), captureFrame, captureFrame / 2 + 1, hopSize) : 0;
     auto framesInFirstChannel = 0;
 
     for (int c = 0; c < numChannelsToProcess; ++c)
@@ -336,21 +338,19 @@ void SpectralDenoiser::takeEnhancedFrame (int channel, NoiseCapture* capture) no
     // The feed and the gains shown come from the enhanced analysis at the frame's bins, so
     // the display, a capture and a later switch back all carry on from them.
     auto& state = channels[(size_t) channel];
-    const auto* spectrum = enhanced.getDisplaySpectrum (channel);
-    const auto powerScale = enhanced.getDisplayPowerScale();
     const auto bins = numBins.load (relaxed);
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto re = spectrum[2 * k];
-        const auto im = spectrum[2 * k + 1];
-        const auto magnitude = std::sqrt ((re * re + im * im) * powerScale);
+        const auto magnitude = std::sqrt (enhanced.getDisplayPower (channel, k));
         state.smoothedMagnitude[(size_t) k] = (1.0f - magnitudeSmoothing) * magnitude + magnitudeSmoothing * state.smoothedMagnitude[(size_t) k];
         state.binGain[(size_t) k] = enhanced.getDisplayGain (channel, k);
     }
 
+    // A capture takes every bin of the longer frame: the curve learned there is finer at the
+    // low nodes, which the plain frame's bins lie far apart from.
     if (capture != nullptr)
-        capture->addFrame (spectrum, powerScale);
+        capture->addFrame (enhanced.getSpectrum (channel), enhanced.getPowerScale());
 }
 
 void SpectralDenoiser::publishNoise() noexcept

@@ -63,6 +63,9 @@ public:
     static constexpr int maxFftSize = 1 << maxFftOrder;
     static constexpr int maxNumBins = maxFftSize / 2 + 1;
 
+    /** The most bins a capture is given: the enhanced mode's frames are twice as long. */
+    static constexpr int maxCaptureBins = maxFftSize + 1;
+
     /** The smallest frame that still has a hop of one sample; rates below
         about 1334 Hz, whose natural frame would be shorter, get this one.
     */
@@ -95,7 +98,8 @@ public:
         @param rangeDb  the largest attenuation in dB (0 or more)
         @param capture  if not null, given every analysed frame of every channel while a
                         capture runs, in the scale of `spectrumDb` (its power is the
-                        displayed level's square); the audio is the same either way
+                        displayed level's square, for noise); in the enhanced mode the frames
+                        are twice `fftSize` long; the audio is the same either way
         @param options  the mode; a change of mode crossfades frame by frame over one
                         frame, with the delay unchanged
     */

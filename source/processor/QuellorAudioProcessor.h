@@ -115,7 +115,7 @@ private:
     std::atomic<float>* gateHoldValue = nullptr;
     std::atomic<float>* humRemovalValue = nullptr;
 
-    NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxNumBins };
+    NoiseLearner noiseLearner { parameters, SpectralDenoiser::maxCaptureBins };
     SavedEditorSize savedEditorSize;
 
     std::atomic<double> preparedSampleRate { 0.0 };

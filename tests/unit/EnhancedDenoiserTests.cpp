@@ -287,7 +287,7 @@ TEST (EnhancedDenoiser, LearnsTheSameCurveAsTheClassicMode)
     {
         auto denoiserOwner = prepared (48000.0, 1);
         auto& denoiser = *denoiserOwner;
-        NoiseCapture capture (SpectralDenoiser::maxNumBins);
+        NoiseCapture capture (SpectralDenoiser::maxCaptureBins);
         ASSERT_TRUE (capture.start (0.0));
 
         auto options = enhancedOptions();
