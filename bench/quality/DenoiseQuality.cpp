@@ -411,7 +411,7 @@ int main (int argc, char* argv[])
         { "input", [] (const Signal& noisy, double& seconds) { seconds = 0.0; return noisy; } },
         { "Tarvelo classic (learned +12, range 40)", [] (const Signal& n, double& s) { return runTarvelo (n, { false, false, 40.0f }, s); } },
         { "Tarvelo enhanced (learned +12, range 30, hum removal 50 Hz)", [] (const Signal& n, double& s) { return runTarvelo (n, { true, false, 30.0f, true }, s); } },
-        { "Tarvelo enhanced, tracking", [] (const Signal& n, double& s) { return runTarvelo (n, { true, true, 30.0f, true }, s); } },
+        { "Tarvelo enhanced, the same with tracking", [] (const Signal& n, double& s) { return runTarvelo (n, { true, true, 30.0f, true }, s); } },
         { "SpeexDSP preprocess -30 dB", timed (PeerDenoisers::speexPreprocess) },
         { "WebRTC noise suppression, low", timed (PeerDenoisers::webrtcNoiseSuppression) },
     };
