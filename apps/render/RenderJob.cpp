@@ -159,6 +159,35 @@ namespace
     }
 }
 
+std::unique_ptr<juce::AudioPluginInstance> setUpPlugin (const RenderOptions& options, const juce::File& inputFile, double sampleRate,
+                                                        int numChannels, RenderReport& report, juce::String& error)
+{
+    const auto bundle = options.plugin == juce::File() ? PluginHost::builtBundle() : options.plugin;
+    auto plugin = PluginHost::load (bundle, sampleRate, options.blockSize, error);
+
+    if (plugin == nullptr)
+    {
+        error = "cannot load the plug-in: " + error;
+        return nullptr;
+    }
+
+    if (! PluginHost::prepare (*plugin, numChannels, sampleRate, options.blockSize))
+    {
+        error = "the plug-in refuses a layout of " + juce::String (numChannels) + " channels (it takes mono or stereo)";
+        return nullptr;
+    }
+
+    auto parameters = options.parameters;
+
+    if (options.learns() && ! learnCurve (options, inputFile, parameters, report, error))
+        return nullptr;
+
+    if (! PluginHost::setPlainValues (*plugin, parameters, error))
+        return nullptr;
+
+    return plugin;
+}
+
 bool renderFile (const RenderOptions& options, const juce::File& inputFile, const juce::File& output, int container,
                  RenderReport& report, juce::String& error, const std::function<void (double)>& onProgress)
 {
@@ -177,27 +206,9 @@ bool renderFile (const RenderOptions& options, const juce::File& inputFile, cons
     if (outputFile == nullptr)
         return false;
 
-    const auto bundle = options.plugin == juce::File() ? PluginHost::builtBundle() : options.plugin;
-    auto plugin = PluginHost::load (bundle, sampleRate, options.blockSize, error);
+    auto plugin = setUpPlugin (options, inputFile, sampleRate, numChannels, report, error);
 
     if (plugin == nullptr)
-    {
-        error = "cannot load the plug-in: " + error;
-        return false;
-    }
-
-    if (! PluginHost::prepare (*plugin, numChannels, sampleRate, options.blockSize))
-    {
-        error = "the plug-in refuses a layout of " + juce::String (numChannels) + " channels (it takes mono or stereo)";
-        return false;
-    }
-
-    auto parameters = options.parameters;
-
-    if (options.learns() && ! learnCurve (options, inputFile, parameters, report, error))
-        return false;
-
-    if (! PluginHost::setPlainValues (*plugin, parameters, error))
         return false;
 
     const auto latency = plugin->getLatencySamples();

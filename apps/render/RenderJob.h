@@ -4,6 +4,8 @@
 #include "LearnedCurve.h"
 #include "RenderOptions.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 /** What rendering one file found, for the summary the caller prints. */
 struct RenderReport
 {
@@ -27,6 +29,13 @@ struct RenderReport
     /** Why the input was short, if --allow-short kept a damaged file's audio; else empty. */
     juce::String shortfall;
 };
+
+/** Loads a fresh instance of the plug-in (the options' bundle, else the built one), prepares it
+    for the rate and channels and sets it up as the options say, learning the curve first if they
+    ask (--learn-from reads inputFile). On failure returns null with a one-line reason in error.
+*/
+std::unique_ptr<juce::AudioPluginInstance> setUpPlugin (const RenderOptions& options, const juce::File& inputFile, double sampleRate,
+                                                        int numChannels, RenderReport& report, juce::String& error);
 
 /** Renders input through the plug-in (a fresh instance of it, set up as the options say)
     and writes the result, aligned with the input, to output in the given libsndfile

@@ -3,6 +3,7 @@
 // input: the plug-in's reported latency is compensated, as a host does when it bounces
 // a track.
 #include "BatchRender.h"
+#include "FilterChainControls.h"
 #include "OutputFormat.h"
 #include "RenderJob.h"
 #include "dsp/SpectralDenoiser.h"
@@ -34,6 +35,32 @@ void printLevels (const char* label, const AudioMeasures::Levels& levels, double
 
     if (numNonFinite > 0)
         std::printf ("%s %s\n", label, AudioMeasures::describeNonFinite (numNonFinite).toRawUTF8());
+}
+
+/** Prints the settings, the curve learned first if asked, as a filter-chain control block on
+    stdout, so that it can be pasted into (or written by tools/run mic into) a configuration. */
+int printControls (const RenderOptions& options)
+{
+    RenderReport report;
+    juce::String error;
+    auto plugin = setUpPlugin (options, options.input, 48000.0, 1, report, error);
+
+    if (plugin == nullptr)
+        return failWith (error);
+
+    juce::String note;
+
+    if (report.learned.has_value())
+    {
+        const auto noise = options.learnFrom.has_value()
+                             ? options.input.getFileName() + " from " + juce::String (options.learnFrom->getStart(), 3)
+                                   + " to " + juce::String (options.learnFrom->getEnd(), 3) + " s"
+                             : options.learnNoise.getFileName();
+        note = "curve learned from " + noise + ", " + juce::String (options.learnMarginDb, 1) + " dB above the noise";
+    }
+
+    std::printf ("%s", FilterChainControls::format (*plugin, note).toRawUTF8());
+    return 0;
 }
 
 int renderOneFile (const RenderOptions& options)
@@ -91,6 +118,9 @@ int main (int argc, char** argv)
         std::printf ("%s", RenderOptions::help().toRawUTF8());
         return 0;
     }
+
+    if (options.printControls)
+        return printControls (options);
 
     return options.isBatch() ? renderBatch (options) : renderOneFile (options);
 }

@@ -15,6 +15,7 @@ juce::String RenderOptions::help()
     juce::String text;
     text << "usage: tarvelo-render --in FILE --out FILE [options]\n"
          << "       tarvelo-render --out-dir DIR [--format EXTENSION] [options] FILE...\n"
+         << "       tarvelo-render --print-controls [--learn-noise FILE | --in FILE --learn-from START-END] [options]\n"
          << "\n"
          << "Renders audio files through Tarvelo.vst3, hosted as a DAW hosts it. The output lines up with the\n"
          << "input sample for sample (the plug-in's latency is compensated); the levels before and after are printed.\n"
@@ -32,6 +33,8 @@ juce::String RenderOptions::help()
          << " (default " << RenderOptions().blockSize << ")\n"
          << "  --plugin BUNDLE         the Tarvelo.vst3 to host (default: the one this build made)\n"
          << "  --allow-short           render a file that holds less than its header promises as far as it goes\n"
+         << "  --print-controls        render nothing: print the settings, the learned curve among them, as the\n"
+         << "                          control block of a PipeWire filter-chain node (see pipewire/)\n"
          << "  --help                  print this\n"
          << "\n"
          << "parameters:\n"
@@ -63,6 +66,12 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         if (flag == "--allow-short")
         {
             allowShort = true;
+            continue;
+        }
+
+        if (flag == "--print-controls")
+        {
+            printControls = true;
             continue;
         }
 
@@ -189,6 +198,18 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
 bool RenderOptions::checkForm (const juce::StringArray& positional, juce::String& error)
 {
+    if (printControls)
+    {
+        if (isBatch() || output != juce::File() || ! positional.isEmpty())
+            error = "--print-controls prints the settings instead of rendering: give no output and no files to render";
+        else if (learnFrom.has_value() && input == juce::File())
+            error = "--learn-from needs the input (--in) to learn from";
+        else if (! learnFrom.has_value() && input != juce::File())
+            error = "--print-controls reads an input only to learn from a stretch of it (--learn-from)";
+
+        return error.isEmpty();
+    }
+
     if (isBatch())
     {
         if (input != juce::File() || output != juce::File())

@@ -29,6 +29,10 @@ struct RenderOptions
     /** --help: print help() and render nothing. */
     bool helpAsked = false;
 
+    /** Print the settings (the learned curve among them) as a filter-chain control block
+        instead of rendering. */
+    bool printControls = false;
+
     /** Where the noise to learn the threshold curve from is: a file of its own, or a stretch
         of the input (start and end in seconds); neither means no learning. */
     juce::File learnNoise;
