@@ -26,26 +26,26 @@ namespace
 
 namespace FilterChainControls
 {
-juce::String format (juce::AudioPluginInstance& plugin, const juce::String& note)
-{
-    juce::String block ("control = {\n");
-
-    if (note.isNotEmpty())
-        block << "    # " << note << "\n";
-
-    // A host sees only the VST3 numbers of the IDs and normalised values; the plug-in's own
-    // processor knows the IDs and ranges.
-    QuellorAudioProcessor ownProcessor;
-
-    for (auto* parameter : ownProcessor.getParameters())
+    juce::String format (juce::AudioPluginInstance& plugin, const juce::String& note)
     {
-        const auto* own = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
-        auto* hosted = own != nullptr ? PluginHost::findParameter (plugin, own->getParameterID()) : nullptr;
+        juce::String block ("control = {\n");
 
-        if (hosted != nullptr)
-            block << "    \"" << own->getParameterID() << "\" = " << controlValue (*own, hosted->getValue()) << "\n";
+        if (note.isNotEmpty())
+            block << "    # " << note << "\n";
+
+        // A host sees only the VST3 numbers of the IDs and normalised values; the plug-in's own
+        // processor knows the IDs and ranges.
+        QuellorAudioProcessor ownProcessor;
+
+        for (auto* parameter : ownProcessor.getParameters())
+        {
+            const auto* own = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+            auto* hosted = own != nullptr ? PluginHost::findParameter (plugin, own->getParameterID()) : nullptr;
+
+            if (hosted != nullptr)
+                block << "    \"" << own->getParameterID() << "\" = " << controlValue (*own, hosted->getValue()) << "\n";
+        }
+
+        return block + "}\n";
     }
-
-    return block + "}\n";
-}
 }

@@ -233,7 +233,7 @@ bool RenderOptions::checkForm (const juce::StringArray& positional, juce::String
         error = "no output file given (--out)";
     else if (! OutputFormat::containerFor (output.getFileExtension()).has_value())
         error = "cannot write '" + output.getFileExtension() + "' files: the output name must end in "
-                + OutputFormat::writableExtensions();
+              + OutputFormat::writableExtensions();
     else if (isSameFile (input, output))
         error = "the output file must differ from the input file";
 

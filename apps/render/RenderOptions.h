@@ -39,8 +39,8 @@ struct RenderOptions
     std::optional<juce::Range<double>> learnFrom;
     float learnMarginDb = NoiseLearner::defaultMarginDb;
 
-    bool learns() const noexcept    { return learnNoise != juce::File() || learnFrom.has_value(); }
-    bool isBatch() const noexcept   { return outputFolder != juce::File(); }
+    bool learns() const noexcept { return learnNoise != juce::File() || learnFrom.has_value(); }
+    bool isBatch() const noexcept { return outputFolder != juce::File(); }
 
     /** Parses the arguments; on a problem returns false with a one-line reason in error. */
     bool parse (const juce::StringArray& args, juce::String& error);
@@ -49,5 +49,6 @@ struct RenderOptions
     static juce::String help();
 
 private:
+
     bool checkForm (const juce::StringArray& positional, juce::String& error);
 };

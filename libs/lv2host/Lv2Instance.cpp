@@ -17,32 +17,40 @@
 
 namespace
 {
-constexpr const char* stateUri = "urn:tarvelo-lv2-host:state";
+    constexpr const char* stateUri = "urn:tarvelo-lv2-host:state";
 
-// Comfortably more than the patch messages a plug-in sends in one block.
-constexpr size_t atomCapacityBytes = 64 * 1024;
+    // Comfortably more than the patch messages a plug-in sends in one block.
+    constexpr size_t atomCapacityBytes = 64 * 1024;
 
-/** An event sequence, 64-bit aligned as atoms must be. */
-struct AtomBuffer
-{
-    explicit AtomBuffer (size_t capacityBytes)
-        : words ((capacityBytes + sizeof (uint64_t) - 1) / sizeof (uint64_t))
+    /** An event sequence, 64-bit aligned as atoms must be. */
+    struct AtomBuffer
     {
-    }
+        explicit AtomBuffer (size_t capacityBytes)
+            : words ((capacityBytes + sizeof (uint64_t) - 1) / sizeof (uint64_t))
+        {
+        }
 
-    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*> (words.data()); }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*> (words.data()); }
-    uint32_t capacity() const { return static_cast<uint32_t> (words.size() * sizeof (uint64_t)); }
+        LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*> (words.data()); }
+        uint8_t* bytes() { return reinterpret_cast<uint8_t*> (words.data()); }
+        uint32_t capacity() const { return static_cast<uint32_t> (words.size() * sizeof (uint64_t)); }
 
-    std::vector<uint64_t> words;
-};
+        std::vector<uint64_t> words;
+    };
 
-enum class PortKind { none, audioIn, audioOut, control, atomIn, atomOut };
+    enum class PortKind
+    {
+        none,
+        audioIn,
+        audioOut,
+        control,
+        atomIn,
+        atomOut
+    };
 }
 
 struct Lv2Instance::Impl
 {
-    Impl (Lv2World& worldIn, const std::string& uri, double sampleRateIn, int maxBlockSizeIn)
+    Impl (Lv2World& worldIn, const std::string& uri, double sampleRateIn, int maxBlockSizeIn, Lv2Instance::Sequences sequences)
         : world (worldIn.getImpl()),
           plugin (world.findPlugin (uri)),
           maxBlockSize (maxBlockSizeIn),
@@ -65,7 +73,12 @@ struct Lv2Instance::Impl
         }
 
         for (uint32_t index = 0; index < static_cast<uint32_t> (portKinds.size()); ++index)
-            lilv_instance_connect_port (instance, index, portData (index));
+        {
+            const auto isSequence = portKinds[index] == PortKind::atomIn || portKinds[index] == PortKind::atomOut;
+
+            if (! isSequence || sequences == Lv2Instance::Sequences::connected)
+                lilv_instance_connect_port (instance, index, portData (index));
+        }
 
         lilv_instance_activate (instance);
     }
@@ -132,12 +145,12 @@ struct Lv2Instance::Impl
     {
         switch (portKinds[index])
         {
-            case PortKind::audioIn:  return audioIn[audioPortIndex[index]].data();
-            case PortKind::audioOut: return audioOut[audioPortIndex[index]].data();
-            case PortKind::control:  return &controls[index];
-            case PortKind::atomIn:   return atomIn->sequence();
-            case PortKind::atomOut:  return atomOut->sequence();
-            case PortKind::none:     break;
+        case PortKind::audioIn: return audioIn[audioPortIndex[index]].data();
+        case PortKind::audioOut: return audioOut[audioPortIndex[index]].data();
+        case PortKind::control: return &controls[index];
+        case PortKind::atomIn: return atomIn->sequence();
+        case PortKind::atomOut: return atomOut->sequence();
+        case PortKind::none: break;
         }
 
         return nullptr;
@@ -244,8 +257,8 @@ struct Lv2Instance::Impl
     std::map<std::string, float> reported;
 };
 
-Lv2Instance::Lv2Instance (Lv2World& world, const std::string& uri, double sampleRate, int maxBlockSize)
-    : impl (std::make_unique<Impl> (world, uri, sampleRate, maxBlockSize))
+Lv2Instance::Lv2Instance (Lv2World& world, const std::string& uri, double sampleRate, int maxBlockSize, Sequences sequences)
+    : impl (std::make_unique<Impl> (world, uri, sampleRate, maxBlockSize, sequences))
 {
 }
 
@@ -303,8 +316,7 @@ void Lv2Instance::process (std::vector<std::vector<float>>& audio)
 
 std::string Lv2Instance::saveState()
 {
-    const auto getValue = [] (const char* symbol, void* userData, uint32_t* size, uint32_t* type) -> const void*
-    {
+    const auto getValue = [] (const char* symbol, void* userData, uint32_t* size, uint32_t* type) -> const void* {
         auto& self = *static_cast<Impl*> (userData);
         const auto it = self.symbols.find (symbol);
 
@@ -338,8 +350,7 @@ bool Lv2Instance::restoreState (const std::string& turtle)
     if (state == nullptr)
         return false;
 
-    const auto setValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
-    {
+    const auto setValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type) {
         auto& self = *static_cast<Impl*> (userData);
         const auto it = self.symbols.find (symbol);
 
@@ -355,13 +366,13 @@ bool Lv2Instance::restoreState (const std::string& turtle)
 
 namespace
 {
-const LV2_State_Interface* stateInterface (LilvInstance* instance)
-{
-    const auto* descriptor = lilv_instance_get_descriptor (instance);
-    return descriptor->extension_data != nullptr
-             ? static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface))
-             : nullptr;
-}
+    const LV2_State_Interface* stateInterface (LilvInstance* instance)
+    {
+        const auto* descriptor = lilv_instance_get_descriptor (instance);
+        return descriptor->extension_data != nullptr
+                 ? static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface))
+                 : nullptr;
+    }
 }
 
 std::map<std::string, std::string> Lv2Instance::getStoredProperties()
@@ -372,11 +383,14 @@ std::map<std::string, std::string> Lv2Instance::getStoredProperties()
     if (interface == nullptr)
         return stored;
 
-    struct Store { Impl* impl; std::map<std::string, std::string>* stored; } store { impl.get(), &stored };
+    struct Store
+    {
+        Impl* impl;
+        std::map<std::string, std::string>* stored;
+    } store { impl.get(), &stored };
 
     const auto storeFunction = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
-                                   uint32_t, uint32_t) -> LV2_State_Status
-    {
+                                   uint32_t, uint32_t) -> LV2_State_Status {
         auto& s = *static_cast<Store*> (handle);
 
         if (const auto* uri = s.impl->urids.unmap (key))
@@ -397,11 +411,14 @@ int Lv2Instance::restoreProperties (const std::map<std::string, std::string>& pr
     if (interface == nullptr)
         return LV2_STATE_ERR_UNKNOWN;
 
-    struct Retrieve { Impl* impl; const std::map<std::string, std::string>* properties; } retrieve { impl.get(), &properties };
+    struct Retrieve
+    {
+        Impl* impl;
+        const std::map<std::string, std::string>* properties;
+    } retrieve { impl.get(), &properties };
 
     const auto retrieveFunction = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                                      uint32_t* flags) -> const void*
-    {
+                                      uint32_t* flags) -> const void* {
         auto& r = *static_cast<Retrieve*> (handle);
         const auto* uri = r.impl->urids.unmap (key);
         const auto it = uri != nullptr ? r.properties->find (uri) : r.properties->end();

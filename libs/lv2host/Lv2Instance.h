@@ -15,8 +15,19 @@
 class Lv2Instance
 {
 public:
+
+    /** Whether the host connects the plug-in's atom sequences; one that knows only audio and
+        control ports (PipeWire's filter-chain) leaves them unconnected, and patch messages
+        then never reach the plug-in. */
+    enum class Sequences
+    {
+        connected,
+        unconnected
+    };
+
     /** Instantiates the plug-in with the given URI; on failure error() says why. */
-    Lv2Instance (Lv2World& world, const std::string& uri, double sampleRate, int maxBlockSize);
+    Lv2Instance (Lv2World& world, const std::string& uri, double sampleRate, int maxBlockSize,
+                 Sequences sequences = Sequences::connected);
     ~Lv2Instance();
 
     Lv2Instance (const Lv2Instance&) = delete;
@@ -68,5 +79,6 @@ public:
     struct Impl;
 
 private:
+
     std::unique_ptr<Impl> impl;
 };

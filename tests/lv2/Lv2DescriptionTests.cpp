@@ -4,36 +4,37 @@
 
 namespace
 {
-constexpr const char* lv2Core = "http://lv2plug.in/ns/lv2core#";
+    constexpr const char* lv2Core = "http://lv2plug.in/ns/lv2core#";
 
-std::string core (const char* name) { return std::string (lv2Core) + name; }
+    std::string core (const char* name) { return std::string (lv2Core) + name; }
 
-bool contains (const std::vector<std::string>& list, const std::string& item)
-{
-    return std::find (list.begin(), list.end(), item) != list.end();
-}
-
-const Lv2World::Port* findPort (const Lv2World::Description& d, const std::string& symbol)
-{
-    for (const auto& port : d.ports)
-        if (port.symbol == symbol)
-            return &port;
-
-    return nullptr;
-}
-
-class Lv2Description : public ::testing::Test
-{
-protected:
-    void SetUp() override
+    bool contains (const std::vector<std::string>& list, const std::string& item)
     {
-        auto found = BuiltLv2Plugin::world().describe (ExpectedPlugin::lv2Uri());
-        ASSERT_TRUE (found.has_value()) << "no plug-in " << ExpectedPlugin::lv2Uri() << " on the path";
-        description = *found;
+        return std::find (list.begin(), list.end(), item) != list.end();
     }
 
-    Lv2World::Description description;
-};
+    const Lv2World::Port* findPort (const Lv2World::Description& d, const std::string& symbol)
+    {
+        for (const auto& port : d.ports)
+            if (port.symbol == symbol)
+                return &port;
+
+        return nullptr;
+    }
+
+    class Lv2Description : public ::testing::Test
+    {
+    protected:
+
+        void SetUp() override
+        {
+            auto found = BuiltLv2Plugin::world().describe (ExpectedPlugin::lv2Uri());
+            ASSERT_TRUE (found.has_value()) << "no plug-in " << ExpectedPlugin::lv2Uri() << " on the path";
+            description = *found;
+        }
+
+        Lv2World::Description description;
+    };
 }
 
 TEST_F (Lv2Description, TheBundleHoldsOnePluginUnderTheVendorsUriWithItsNameAndBinary)
@@ -60,10 +61,15 @@ TEST_F (Lv2Description, AudioIsOneStereoInputGroupAndOneStereoOutputGroup)
     const std::string left = "http://lv2plug.in/ns/ext/port-groups#left";
     const std::string right = "http://lv2plug.in/ns/ext/port-groups#right";
 
-    struct Expected { unsigned index; const char* symbol; bool isInput; std::string designation; };
+    struct Expected
+    {
+        unsigned index;
+        const char* symbol;
+        bool isInput;
+        std::string designation;
+    };
 
-    const Expected expected[] { { 0, "audio_in_1", true, left }, { 1, "audio_in_2", true, right },
-                                { 2, "audio_out_1", false, left }, { 3, "audio_out_2", false, right } };
+    const Expected expected[] { { 0, "audio_in_1", true, left }, { 1, "audio_in_2", true, right }, { 2, "audio_out_1", false, left }, { 3, "audio_out_2", false, right } };
 
     int numAudioPorts = 0;
 
@@ -101,7 +107,12 @@ TEST_F (Lv2Description, LatencyBypassAndFreeWheelingAreTheDesignatedControlPorts
     EXPECT_TRUE (contains (latency->properties, core ("integer")));
 
     // A host bypasses an LV2 plug-in by setting its lv2:enabled port to 0.
-    struct Switch { const char* symbol; const char* designation; float defaultValue; };
+    struct Switch
+    {
+        const char* symbol;
+        const char* designation;
+        float defaultValue;
+    };
 
     for (const auto& s : { Switch { "enabled", "enabled", 1.0f }, Switch { "freeWheeling", "freeWheeling", 0.0f } })
     {
@@ -117,16 +128,44 @@ TEST_F (Lv2Description, LatencyBypassAndFreeWheelingAreTheDesignatedControlPorts
         EXPECT_EQ (port->defaultValue, s.defaultValue);
     }
 
-    // Parameters travel as patch messages, not as control ports of their own.
+    // Beside these, only the parameters' own ports: a DAW sets parameters with patch messages.
     int numControlPorts = 0;
 
     for (const auto& port : description.ports)
         numControlPorts += port.isControl ? 1 : 0;
 
-    EXPECT_EQ (numControlPorts, 3);
+    EXPECT_EQ (numControlPorts, 3 + ExpectedPlugin::parameterIds().size());
     ASSERT_NE (findPort (description, "in"), nullptr);
     EXPECT_TRUE (findPort (description, "in")->isAtom);
     EXPECT_EQ (findPort (description, "in")->designation, core ("control"));
+}
+
+// A host that sets a plug-in only through control ports (PipeWire's filter-chain) finds each
+// parameter as the input port named by its ID, with the property's range and default, off the
+// generic editors of the DAWs that show the property already.
+TEST_F (Lv2Description, EachParameterHasAnOptionalControlPortNamedByItsId)
+{
+    const auto ids = ExpectedPlugin::parameterIds();
+    const auto ranges = ExpectedPlugin::parameterRanges();
+    const auto lastDesignatedPort = findPort (description, "enabled")->index;
+
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE (ids[i]);
+        const auto* port = findPort (description, ids[i].toStdString());
+        ASSERT_NE (port, nullptr);
+        const auto& range = ranges.at (ids[i]);
+        EXPECT_EQ (port->index, lastDesignatedPort + 1 + static_cast<unsigned> (i));
+        EXPECT_TRUE (port->isControl);
+        EXPECT_TRUE (port->isInput);
+        EXPECT_TRUE (port->designation.empty());
+        EXPECT_FLOAT_EQ (port->minimum, range.minimum);
+        EXPECT_FLOAT_EQ (port->maximum, range.maximum);
+        EXPECT_FLOAT_EQ (port->defaultValue, range.defaultValue);
+        EXPECT_TRUE (contains (port->properties, core ("connectionOptional")));
+        EXPECT_TRUE (contains (port->properties, "http://lv2plug.in/ns/ext/port-props#notOnGUI"));
+        EXPECT_EQ (contains (port->properties, core ("toggled")), ids[i] == "denoiseEnabled" || ids[i] == "noiseTracking");
+    }
 }
 
 TEST_F (Lv2Description, TheTwentyTwoParametersHaveTheirNamesRangesAndDefaults)
