@@ -18,6 +18,13 @@ def gate_vs_peer(find):
     return gate / find(PEER_STEREO)["per_sample"]
 
 
+def chain_vs_plugin(quantum):
+    # The filter-chain's whole process (the plug-in, PipeWire's streams and conversions
+    # around it) against the plug-in alone hosted through lilv in blocks of the quantum.
+    return lambda find: (find(f"lv2Blocks/rate:48000/block:{quantum}")["realtime_factor"]
+                         / find(f"microphoneChain/rate:48000/quantum:{quantum}")["realtime_factor"])
+
+
 # The speed goals and the peer beside them: (label, how the figure is read, whether
 # it changes with Tarvelo's code). find(name) gives the run of that benchmark.
 GOALS = (
@@ -36,6 +43,12 @@ GOALS = (
     ("gate alone vs LSP Gate, 48 kHz stereo (ratio of ns per sample)", gate_vs_peer, True),
     ("LSP Gate, 48 kHz stereo, ms CPU per s of audio",
      lambda find: 1000.0 / find(PEER_STEREO)["realtime_factor"], False),
+    ("microphone's filter-chain process, quantum 32, ms CPU per s of audio",
+     lambda find: 1000.0 / find("microphoneChain/rate:48000/quantum:32")["realtime_factor"], True),
+    ("  against the plug-in alone in 32-sample blocks (ratio of CPU)", chain_vs_plugin(32), True),
+    ("microphone's filter-chain process, quantum 1024, ms CPU per s of audio",
+     lambda find: 1000.0 / find("microphoneChain/rate:48000/quantum:1024")["realtime_factor"], True),
+    ("  against the plug-in alone in 1024-sample blocks (ratio of CPU)", chain_vs_plugin(1024), True),
 )
 
 
