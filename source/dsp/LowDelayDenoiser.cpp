@@ -70,6 +70,8 @@ void LowDelayDenoiser::prepare (double sampleRate, int numChannels, int delay)
     {
         state.history.assign (2 * (size_t) historySize, 0.0f);
         state.historyPos = 0;
+        state.reversed.assign (2 * (size_t) historySize, 0.0f);
+        state.reversedPos = 0;
         state.hopPhase = 0;
         state.taps.assign ((size_t) numTaps, 0.0f);
         state.taps[(size_t) delay - 1] = 1.0f;
@@ -122,9 +124,7 @@ void LowDelayDenoiser::remember (int channel, const float* samples, int numSampl
     for (int j = 0; j < numSamples; ++j)
     {
         const auto x = LevelMaths::audibleOrSilent (samples[j]);
-        state.historyPos = (state.historyPos + 1) & (historySize - 1);
-        state.history[(size_t) state.historyPos] = x;
-        state.history[(size_t) (state.historyPos + historySize)] = x;
+        push (state, x);
 
         if (++state.hopPhase >= hopSize)
             state.hopPhase = 0;
@@ -234,14 +234,21 @@ void LowDelayDenoiser::makeFilter (ChannelState& state) noexcept
         taps[m] = taps[numTaps - 1 - m] = response[centre - m] * taper[(size_t) m];
 
     // What each sample i of the next hop gets from the samples up to the newest: taps i and
-    // up. The filter is symmetric, so that is its first numTaps - i taps read forwards over
-    // the samples from numTaps - 1 - i before the newest; the rest (the newer samples) is
+    // up. Taps m and numTaps - 1 - m are equal, so below the centre each pair is taken once,
+    // on the sample m - i before the newest (read from the reversed history) and the one
+    // numTaps - 1 - m - i before it; the top i taps, whose partners reach samples still to
+    // come, read forwards from the oldest sample they reach. The rest (the newer samples) is
     // added as they arrive.
     auto* pending = state.pending.data();
     const auto* newest = state.history.data() + state.historyPos + historySize;
+    const auto* newestFirst = state.reversed.data() + state.reversedPos;
 
     for (int i = 0; i < hopSize; ++i)
-        pending[i] = dotProduct (taps, newest + i + 1 - numTaps, numTaps - i);
+    {
+        const auto* oldestReached = newest + i + 1 - numTaps;
+        pending[i] = foldedDotProduct (taps + i, newestFirst, oldestReached + i, centre - i)
+                   + taps[centre] * newest[i - centre] + dotProduct (taps, oldestReached, i);
+    }
 
     state.hopPhase = 0;
 }

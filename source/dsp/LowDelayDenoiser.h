@@ -60,9 +60,7 @@ public:
         const auto output = state.pending[(size_t) phase]
                           + dotProduct (state.taps.data() + numTaps - phase, newest + 1 - phase, phase);
 
-        state.historyPos = (state.historyPos + 1) & (historySize - 1);
-        state.history[(size_t) state.historyPos] = input;
-        state.history[(size_t) (state.historyPos + historySize)] = input;
+        push (state, input);
         ++state.hopPhase;
         return output;
     }
@@ -98,6 +96,10 @@ private:
             historyPos + historySize. */
         std::vector<float> history;
         int historyPos = 0;
+
+        /** The same, newest first: the newest at reversedPos, older ones after it. */
+        std::vector<float> reversed;
+        int reversedPos = 0;
         int hopPhase = 0;
 
         std::vector<float> taps;         // 2N - 1, the filter of the current hop
@@ -133,6 +135,36 @@ private:
     std::vector<ChannelState> channels;
 
     void makeFilter (ChannelState& state) noexcept;
+
+    void push (ChannelState& state, float input) const noexcept
+    {
+        const auto mask = historySize - 1;
+        state.historyPos = (state.historyPos + 1) & mask;
+        state.history[(size_t) state.historyPos] = input;
+        state.history[(size_t) (state.historyPos + historySize)] = input;
+
+        state.reversedPos = (state.reversedPos + mask) & mask;
+        state.reversed[(size_t) state.reversedPos] = input;
+        state.reversed[(size_t) (state.reversedPos + historySize)] = input;
+    }
+
+    /** The sum of taps[k] * (a[k] + b[k]): a symmetric filter's pairs of taps, each once. */
+    static float foldedDotProduct (const float* taps, const float* a, const float* b, int size) noexcept
+    {
+        float sums[8] {};
+        auto i = 0;
+
+        for (; i + 8 <= size; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] += taps[i + k] * (a[i + k] + b[i + k]);
+
+        auto total = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+
+        for (; i < size; ++i)
+            total += taps[i] * (a[i] + b[i]);
+
+        return total;
+    }
 
     /** Written with eight independent sums, which the compiler keeps in vector registers. */
     static float dotProduct (const float* a, const float* b, int size) noexcept
