@@ -22,6 +22,18 @@ namespace
         return samples;
     }
 
+    std::vector<float> gaussianNoise (size_t numSamples, float deviation, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::normal_distribution<float> normal (0.0f, deviation);
+        std::vector<float> samples (numSamples);
+
+        for (auto& s : samples)
+            s = normal (random);
+
+        return samples;
+    }
+
     std::vector<float> processed (std::vector<float> samples, float mainsHz, int blockSize = 480)
     {
         HumCanceller canceller;
@@ -91,12 +103,7 @@ TEST (HumCanceller, PassesWhatIsNotHumUndelayedAndRemovesTheHumUnderIt)
 
 TEST (HumCanceller, OffLeavesTheAudioUntouchedAndSwitchingFadesWithoutAJump)
 {
-    std::mt19937 random (5);
-    std::normal_distribution<float> normal (0.0f, 0.05f);
-    std::vector<float> input ((size_t) rate * 2);
-
-    for (auto& s : input)
-        s = normal (random);
+    auto input = gaussianNoise ((size_t) rate * 2, 0.05f, 5);
 
     const auto hummed = hum (50.0, (int) input.size(), 0.05);
 
@@ -132,12 +139,7 @@ TEST (HumCanceller, OffLeavesTheAudioUntouchedAndSwitchingFadesWithoutAJump)
 TEST (HumCanceller, UnderBroadbandNoiseItStillRemovesOnlyTheHum)
 {
     // Hiss 4 dB under the hum, as a noisy recording's floor.
-    std::mt19937 random (8);
-    std::normal_distribution<float> normal (0.0f, 0.005f);
-    std::vector<float> noise ((size_t) rate * 4);
-
-    for (auto& s : noise)
-        s = normal (random);
+    const auto noise = gaussianNoise ((size_t) rate * 4, 0.005f, 8);
 
     auto input = hum (50.0, (int) noise.size(), 0.01);
 
