@@ -41,6 +41,13 @@ public:
     /** Keeps a channel's history current while the other engine makes the output. */
     void remember (int channel, const float* samples, int numSamples) noexcept;
 
+    /** The channel's last `count` input samples (at most 2N), oldest first. */
+    const float* getLatest (int channel, int count) const noexcept
+    {
+        const auto& state = channels[(size_t) channel];
+        return state.history.data() + state.historyPos + historySize + 1 - count;
+    }
+
     /** Takes over a channel mid-hop from its history alone: the a-priori SNR memory is
         forgotten and the filter is a plain delay until the next analysis.
     */

@@ -268,6 +268,22 @@ void SpectralDenoiser::switchEngine (bool toEnhanced) noexcept
     }
     else
     {
+        // The plain frames' input ring rests while the enhanced filter runs alone; it takes
+        // up the last frame's samples from the filter's history.
+        if (engine == Engine::enhanced)
+        {
+            const auto size = fftSize.load (relaxed);
+
+            for (size_t c = 0; c < channels.size(); ++c)
+            {
+                auto& state = channels[c];
+                const auto* latest = enhanced.getLatest ((int) c, size);
+
+                for (int i = 0; i < size; ++i)
+                    state.inputRing[(size_t) ((state.writePos + i) & (size - 1))] = latest[i];
+            }
+        }
+
         engine = Engine::toClassic;
     }
 
@@ -297,6 +313,27 @@ int SpectralDenoiser::processBlended (int channel, float* samples, int numSample
     const auto ringMask = fftSize.load (relaxed) - 1;
     const auto plainFrames = engine == Engine::toClassic;
     auto frames = 0;
+
+    if (engine == Engine::enhanced)
+    {
+        // The enhanced filter alone: the plain frames' rings are empty and their input is
+        // taken from the filter's history when they are wanted again.
+        for (int j = 0; j < numSamples; ++j)
+        {
+            samples[j] = enhanced.next (channel, LevelMaths::audibleOrSilent (samples[j]));
+
+            if (++state.hopCounter >= hopSize)
+            {
+                state.hopCounter = 0;
+                enhanced.analyse (channel, enabled, trackNoise);
+                takeEnhancedFrame (channel, frames < framesToCapture ? capture : nullptr);
+                ++frames;
+            }
+        }
+
+        state.writePos = (state.writePos + numSamples) & ringMask;
+        return frames;
+    }
 
     for (int j = 0; j < numSamples; ++j)
     {
