@@ -124,6 +124,16 @@ int NoiseCapture::beginBlock (double sampleRate, int fftSize, int numBins, int n
     if (! stage.compare_exchange_strong (current, inBlock, std::memory_order_acq_rel, std::memory_order_acquire))
         return 0;
 
+    // The frames changed under a running capture (the denoiser switched to frames of another
+    // size): like a re-prepare, that ends it with what it has, whose bins are those of its
+    // first frames; the new frames would not fit them.
+    if (current == capturing && fftSize != capturedFftSize)
+    {
+        secondsLeft.store (0.0f, std::memory_order_relaxed);
+        stage.store (ended, std::memory_order_release);
+        return 0;
+    }
+
     if (current == requested)
     {
         const auto seconds = requestedSeconds.load (std::memory_order_relaxed);

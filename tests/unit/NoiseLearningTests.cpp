@@ -310,6 +310,46 @@ TEST (NoiseLearning, APrepareAtAnotherRateEndsACaptureWithWhatItHas)
         EXPECT_NEAR (level, whiteNoiseBinLevelDb (0.01, 128) + learnMarginDb, 1.0);
 }
 
+// The two modes capture frames of different sizes: a switch while a capture runs ends it with
+// what its first frames gave, exactly as stopping it at that moment would have.
+TEST (NoiseLearning, ASwitchOfModeEndsACaptureWithWhatItHas)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto before = gaussianNoise (1, samplesOf (1.0, sampleRate), 0.01, 11);
+    const auto after = gaussianNoise (1, samplesOf (0.5, sampleRate), 0.01, 12);
+
+    for (const auto fromEnhanced : { false, true })
+    {
+        SCOPED_TRACE (fromEnhanced ? "enhanced to classic" : "classic to enhanced");
+        const auto mode = fromEnhanced ? 1.0f : 0.0f;
+
+        QuellorAudioProcessor switched, stopped;
+
+        for (auto* processor : { &switched, &stopped })
+        {
+            ProcessorRunner::setPlain (*processor, "denoiseMode", mode);
+            ProcessorRunner::prepare (*processor, 1, sampleRate);
+            ASSERT_TRUE (processor->getNoiseLearner().start (3.0));
+            ProcessorRunner::process (*processor, before, learningBlockSize);
+        }
+
+        ProcessorRunner::setPlain (switched, "denoiseMode", 1.0f - mode);
+        ProcessorRunner::process (switched, after, learningBlockSize);
+        stopped.getNoiseLearner().stop();
+
+        EXPECT_FALSE (switched.getNoiseLearner().isLearning());
+        ASSERT_TRUE (switched.getNoiseLearner().collect());
+        ASSERT_TRUE (stopped.getNoiseLearner().collect());
+        EXPECT_EQ (nodeLevels (switched), nodeLevels (stopped));
+
+        if (! fromEnhanced)
+        {
+            for (auto level : nodeLevels (switched))
+                EXPECT_NEAR (level, whiteNoiseBinLevelDb (0.01, 128) + learnMarginDb, 1.0);
+        }
+    }
+}
+
 namespace
 {
     /** Records what a host hears of the node parameters: gesture begins and ends, and changes. */
