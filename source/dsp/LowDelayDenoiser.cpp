@@ -13,6 +13,12 @@ namespace
     constexpr float priorWeight = 0.9f;
     constexpr float lowestPriorSnr = 0.0031622777f;
 
+    // Above this frequency speech carries little of its power but a broadband noise as much
+    // as anywhere, so the gains there are taken against a noise estimate this much higher
+    // (over-subtraction): more of the noise goes for little of the speech.
+    constexpr float highBandHz = 4500.0f;
+    constexpr float highBandNoiseWeight = 1.5848932f;   // +2 dB
+
     // No noise estimate reaches zero, so no bin divides by it (-160 dB, the levels' floor).
     constexpr float lowestNoise = LevelMaths::levelFloor * LevelMaths::levelFloor;
 
@@ -56,9 +62,14 @@ void LowDelayDenoiser::prepare (double sampleRate, int numChannels, int delay)
                           / (float) frameSize;
 
     binSpans.resize ((size_t) numBins);
+    noiseWeight.resize ((size_t) numBins);
 
     for (int k = 0; k < numBins; ++k)
-        binSpans[(size_t) k] = nodeSpanFor (std::max (1.0f, (float) sampleRate * (float) k / (float) frameSize));
+    {
+        const auto frequency = (float) sampleRate * (float) k / (float) frameSize;
+        binSpans[(size_t) k] = nodeSpanFor (std::max (1.0f, frequency));
+        noiseWeight[(size_t) k] = frequency >= highBandHz ? highBandNoiseWeight : 1.0f;
+    }
 
     curveNoise.assign ((size_t) numBins, lowestNoise);
     curveIsCurrent = false;
@@ -183,6 +194,7 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
 
     auto* cleanPower = state.cleanPower.data();
     auto* gain = state.gain.data();
+    const auto* weight = noiseWeight.data();
     const auto floorGain = rangeGain;
 
     // Two steps: the decision-directed a-priori SNR gives a first Wiener gain, and that gain
@@ -195,8 +207,9 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
 
     for (int k = 0; k < numBins; ++k)
     {
-        const auto inverseNoise = 1.0f / noise[k];
-        const auto excess = power[k] - noise[k];
+        const auto weightedNoise = weight[k] * noise[k];
+        const auto inverseNoise = 1.0f / weightedNoise;
+        const auto excess = power[k] - weightedNoise;
         const auto priorSnr = (priorWeight * cleanPower[k] + 0.5f * (1.0f - priorWeight) * (excess + std::abs (excess))) * inverseNoise;
         const auto first = priorSnr / (1.0f + priorSnr);
         const auto secondSnr = first * first * power[k] * inverseNoise;

@@ -18,7 +18,8 @@
     only input that has arrived is ever used.
 
     The noise estimate is the threshold curve less its margin; with tracking on it follows the
-    noise from there while the audio plays (NoiseTracker).
+    noise from there while the audio plays (NoiseTracker). Above 4.5 kHz the gains are taken
+    against that estimate 2 dB higher.
 
     Powers are kept in the scale of the plain denoiser's displayed levels, for noise: a noise
     reads the same power per bin in both (a steady sine reads 3 dB more here).
@@ -133,7 +134,8 @@ private:
     std::vector<float> window;
     std::vector<float> taper;   // the taps' Hann taper, with the inverse transform's 1/size
     std::vector<NodeSpan> binSpans;
-    std::vector<float> curveNoise;   // N + 1: the noise the curve gives
+    std::vector<float> noiseWeight;   // N + 1: what each bin's gain takes the noise estimate times
+    std::vector<float> curveNoise;    // N + 1: the noise the curve gives
     float rangeGain = 1.0f;
     std::array<float, nodeFrequencies.size()> curveNodeDb {};
     float curveMarginDb = 0.0f;

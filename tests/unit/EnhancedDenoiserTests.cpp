@@ -23,7 +23,7 @@ namespace
 
     /** The enhanced mode for one channel, written out plainly in double precision from its
         description: every hop, a Hann-windowed frame of the last 2N samples by direct DFT;
-        per bin the noise power the curve gives less the margin, the decision-directed
+        per bin the noise power the curve gives less the margin (2 dB more from 4.5 kHz up), the decision-directed
         a-priori SNR (its memory the first gain) and its Wiener gain,
         which on the frame's power gives the a-priori SNR again and the gain applied, floored
         at -25 dB of SNR and by the range; the gains' impulse response
@@ -42,7 +42,11 @@ namespace
             rangeGain = std::pow (10.0, -rangeDb / 20.0);
 
             for (int k = 0; k < bins; ++k)
-                noise[(size_t) k] = std::pow (10.0, (curveLevelDb (std::max (1.0, sampleRate * k / frame), curve) - marginDb) / 10.0);
+            {
+                const auto frequency = sampleRate * k / frame;
+                const auto overSubtractionDb = frequency >= 4500.0 ? 2.0 : 0.0;
+                noise[(size_t) k] = std::pow (10.0, (curveLevelDb (std::max (1.0, frequency), curve) - marginDb + overSubtractionDb) / 10.0);
+            }
         }
 
         std::vector<double> process (const std::vector<float>& input)
@@ -229,6 +233,35 @@ TEST (EnhancedDenoiser, WhatLiesUnderTheNoiseEstimateIsLoweredByExactlyTheRange)
         const auto expected = delayed (input, 128, std::pow (10.0, -rangeDb / 20.0));
         EXPECT_LE (largestDifference (signal.front(), expected, 256), 1.0e-8);
     }
+}
+
+TEST (EnhancedDenoiser, FromFourAndAHalfKilohertzUpTheGainsTakeTheNoiseTwoDecibelsHigher)
+{
+    // A steady sine at a bin's centre reads 2 a^2 in its bin and a quarter of that in each
+    // neighbour, whatever the bin; the gains depend only on power over noise, and the filter
+    // treats every bin alike, so a sine at 6 kHz (bin 32) 2 dB louder than one at 3 kHz
+    // (bin 16) over the same flat curve keeps exactly the same share of itself.
+    constexpr float curveDb = -40.0f;
+    const auto noisePower = std::pow (10.0, (curveDb - marginDb) / 10.0);
+    const auto amplitude = std::sqrt (4.0 * noisePower / 2.0);   // 6 dB over the noise in its bin
+
+    const auto keptShare = [&] (double frequency, double level) {
+        auto denoiserOwner = prepared (48000.0, 1);
+        const auto input = sine (24000, frequency, 48000.0, level);
+        Signal signal { input };
+        processInBlocks (*denoiserOwner, signal, { 480 }, true, flatCurve (curveDb), 40.0f, enhancedOptions());
+        return rms (signal.front(), 12000) / rms (input, 12000);
+    };
+
+    const auto low = keptShare (3000.0, amplitude);
+    const auto highLouder = keptShare (6000.0, amplitude * std::pow (10.0, 2.0 / 20.0));
+    const auto high = keptShare (6000.0, amplitude);
+
+    // Between the floor and unity, where the noise estimate decides the gain.
+    EXPECT_GT (low, 0.2);
+    EXPECT_LT (low, 0.9);
+    EXPECT_NEAR (highLouder, low, 1.0e-3 * low);
+    EXPECT_LT (high, 0.9 * low);
 }
 
 TEST (EnhancedDenoiser, SilenceAndSamplesThatAreNotAudioComeOutSilent)
