@@ -7,12 +7,99 @@
 #include "MesaDriver.h"
 #include "MessagePump.h"
 
+#include <zlib.h>
+
+#include <array>
 #include <cstdlib>
 
 namespace
 {
     constexpr int frameTimeoutMs = 20000;
     constexpr int bytesPerPixel = 4;
+
+    // PNG's Sub filter: each byte less the same channel's byte in the pixel to its left.
+    constexpr uint8_t subFilter = 1;
+    constexpr uint8_t bitDepth = 8;
+    constexpr uint8_t rgbColourType = 2;
+    constexpr uint8_t rgbaColourType = 6;
+
+    void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::vector<uint8_t>& data)
+    {
+        constexpr uInt typeBytes = 4;
+        auto crc = crc32 (0, reinterpret_cast<const Bytef*> (type), typeBytes);
+
+        // zlib takes a null buffer as a request for the starting value.
+        if (! data.empty())
+            crc = crc32 (crc, data.data(), static_cast<uInt> (data.size()));
+
+        out.writeIntBigEndian (static_cast<int> (data.size()));
+        out.write (type, typeBytes);
+        out.write (data.data(), data.size());
+        out.writeIntBigEndian (static_cast<int> (crc));
+    }
+
+    /** The pictures are for a person to look at, and a run writes dozens of them: the Sub filter
+        on every row and zlib's fastest level take a small part of the time JUCE's writer spends
+        (its default level, and every filter tried on each row), and the files come out smaller
+        here all the same. Empty if zlib fails. */
+    juce::MemoryBlock quickPng (const juce::Image& image)
+    {
+        const auto width = image.getWidth();
+        const auto height = image.getHeight();
+        const auto channels = image.hasAlphaChannel() ? 4 : 3;
+        const auto rowBytes = static_cast<size_t> (width * channels) + 1;
+        std::vector<uint8_t> rows (rowBytes * static_cast<size_t> (height));
+
+        {
+            const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+
+            for (int y = 0; y < height; ++y)
+            {
+                auto* out = rows.data() + rowBytes * static_cast<size_t> (y);
+                *out++ = subFilter;
+                std::array<uint8_t, 4> left {};
+
+                for (int x = 0; x < width; ++x)
+                {
+                    // Unpremultiplied, as PNG keeps colours.
+                    const auto c = bitmap.getPixelColour (x, y);
+                    const std::array<uint8_t, 4> pixel { c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha() };
+
+                    for (size_t i = 0; i < static_cast<size_t> (channels); ++i)
+                        *out++ = static_cast<uint8_t> (pixel[i] - left[i]);
+
+                    left = pixel;
+                }
+            }
+        }
+
+        auto packedSize = compressBound (static_cast<uLong> (rows.size()));
+        std::vector<uint8_t> packed (packedSize);
+
+        if (compress2 (packed.data(), &packedSize, rows.data(), static_cast<uLong> (rows.size()), Z_BEST_SPEED) != Z_OK)
+            return {};
+
+        packed.resize (packedSize);
+
+        juce::MemoryOutputStream png;
+        constexpr char signature[] = "\x89PNG\r\n\x1a\n";
+        png.write (signature, sizeof (signature) - 1);
+
+        juce::MemoryOutputStream header;
+        header.writeIntBigEndian (width);
+        header.writeIntBigEndian (height);
+        header.writeByte (static_cast<char> (bitDepth));
+        header.writeByte (static_cast<char> (channels == 4 ? rgbaColourType : rgbColourType));
+        header.writeByte (0);   // deflate
+        header.writeByte (0);   // a filter type at the start of each row
+        header.writeByte (0);   // not interlaced
+
+        const auto* headerBytes = static_cast<const uint8_t*> (header.getData());
+        appendChunk (png, "IHDR", { headerBytes, headerBytes + header.getDataSize() });
+        appendChunk (png, "IDAT", packed);
+        appendChunk (png, "IEND", {});
+        return png.getMemoryBlock();
+    }
 
     juce::Image readFramebuffer()
     {
@@ -91,10 +178,10 @@ void GLTestHarness::writePng (const juce::Image& image, const juce::String& fold
     const auto file = directory.getChildFile (name + ".png");
     file.deleteFile();
 
-    juce::FileOutputStream stream (file);
+    const auto png = quickPng (image);
 
-    if (stream.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, stream);
+    if (! png.isEmpty())
+        file.replaceWithData (png.getData(), png.getSize());
 }
 
 bool GLTestHarness::waitFor (const std::function<bool()>& predicate, int timeoutMs)
@@ -127,11 +214,10 @@ juce::Image GLTestHarness::render (const Scene& scene, const juce::String& name)
 
     // The renderer still has work after the scene (the atlas, when no text was drawn): what it
     // built may be read only once the frame is complete.
-    waitFor ([this]
-             {
-                 const std::lock_guard<std::mutex> guard (lock);
-                 return frameDone && ui.getFramesCompleted() > framesCompletedBeforeCapture;
-             },
+    waitFor ([this] {
+        const std::lock_guard<std::mutex> guard (lock);
+        return frameDone && ui.getFramesCompleted() > framesCompletedBeforeCapture;
+    },
              frameTimeoutMs);
 
     const std::lock_guard<std::mutex> guard (lock);
