@@ -72,6 +72,7 @@ void LowDelayDenoiser::prepare (double sampleRate, int numChannels, int delay)
     }
 
     curveNoise.assign ((size_t) numBins, lowestNoise);
+    judgedPower.assign ((size_t) numBins, 0.0f);
     curveIsCurrent = false;
 
     const auto framesPerSecond = (float) sampleRate / (float) hopSize;
@@ -192,6 +193,13 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
             noise[k] = std::max (lowestNoise, noise[k]);
     }
 
+    // The DC bin of a real frame is real: its power is one squared value, not the sum of two,
+    // so it scatters twice as widely about its mean as any other bin's. Its gain is judged by
+    // the mean of the three bins around it, counting bin 1 again for its mirror image at -1.
+    auto* judged = judgedPower.data();
+    std::copy (power, power + numBins, judged);
+    judged[0] = (power[0] + 2.0f * power[1]) / 3.0f;
+
     auto* cleanPower = state.cleanPower.data();
     auto* gain = state.gain.data();
     const auto* weight = noiseWeight.data();
@@ -209,13 +217,13 @@ void LowDelayDenoiser::analyse (int channel, bool enabled, bool tracking) noexce
     {
         const auto weightedNoise = weight[k] * noise[k];
         const auto inverseNoise = 1.0f / weightedNoise;
-        const auto excess = power[k] - weightedNoise;
+        const auto excess = judged[k] - weightedNoise;
         const auto priorSnr = (priorWeight * cleanPower[k] + 0.5f * (1.0f - priorWeight) * (excess + std::abs (excess))) * inverseNoise;
         const auto first = priorSnr / (1.0f + priorSnr);
-        const auto secondSnr = first * first * power[k] * inverseNoise;
+        const auto secondSnr = first * first * judged[k] * inverseNoise;
         const auto second = secondSnr / (1.0f + secondSnr);
 
-        cleanPower[k] = first * first * power[k];
+        cleanPower[k] = first * first * judged[k];
         gain[k] = std::max (std::max (lowest, second), floorGain);
     }
 

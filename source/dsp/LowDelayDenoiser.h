@@ -19,7 +19,8 @@
 
     The noise estimate is the threshold curve less its margin; with tracking on it follows the
     noise from there while the audio plays (NoiseTracker). Above 4.5 kHz the gains are taken
-    against that estimate 2 dB higher.
+    against that estimate 2 dB higher, and the DC bin's gain is judged by the mean power of
+    the bins around it.
 
     Powers are kept in the scale of the plain denoiser's displayed levels, for noise: a noise
     reads the same power per bin in both (a steady sine reads 3 dB more here).
@@ -136,6 +137,7 @@ private:
     std::vector<NodeSpan> binSpans;
     std::vector<float> noiseWeight;   // N + 1: what each bin's gain takes the noise estimate times
     std::vector<float> curveNoise;    // N + 1: the noise the curve gives
+    std::vector<float> judgedPower;   // N + 1: the powers the gains are computed from
     float rangeGain = 1.0f;
     std::array<float, nodeFrequencies.size()> curveNodeDb {};
     float curveMarginDb = 0.0f;

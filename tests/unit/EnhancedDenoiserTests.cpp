@@ -23,7 +23,8 @@ namespace
 
     /** The enhanced mode for one channel, written out plainly in double precision from its
         description: every hop, a Hann-windowed frame of the last 2N samples by direct DFT;
-        per bin the noise power the curve gives less the margin (2 dB more from 4.5 kHz up), the decision-directed
+        per bin (DC taking the mean power of bins -1, 0 and 1) the noise power the curve gives
+        less the margin (2 dB more from 4.5 kHz up), the decision-directed
         a-priori SNR (its memory the first gain) and its Wiener gain,
         which on the frame's power gives the a-priori SNR again and the gain applied, floored
         at -25 dB of SNR and by the range; the gains' impulse response
@@ -75,6 +76,8 @@ namespace
         {
             const auto pi = juce::MathConstants<double>::pi;
 
+            std::vector<double> powers ((size_t) bins);
+
             for (int k = 0; k < bins; ++k)
             {
                 std::complex<double> x;
@@ -82,7 +85,13 @@ namespace
                 for (int i = 0; i < frame; ++i)
                     x += at (newest - frame + 1 + i) * (0.5 - 0.5 * std::cos (2.0 * pi * i / frame)) * std::polar (1.0, -2.0 * pi * k * i / frame);
 
-                const auto power = std::norm (x) * 8.0 / ((double) n * n);
+                powers[(size_t) k] = std::norm (x) * 8.0 / ((double) n * n);
+            }
+
+            for (int k = 0; k < bins; ++k)
+            {
+                // DC: the mean over bins -1, 0 and 1, bin -1 being bin 1's mirror.
+                const auto power = k == 0 ? (powers[1] + powers[0] + powers[1]) / 3.0 : powers[(size_t) k];
                 const auto& lambda = noise[(size_t) k];
                 const auto lowest = std::pow (10.0, -2.5) / (1.0 + std::pow (10.0, -2.5));
                 const auto prior = 0.9 * clean[(size_t) k] / lambda + 0.1 * std::max (0.0, power / lambda - 1.0);
@@ -262,6 +271,43 @@ TEST (EnhancedDenoiser, FromFourAndAHalfKilohertzUpTheGainsTakeTheNoiseTwoDecibe
     EXPECT_LT (low, 0.9);
     EXPECT_NEAR (highLouder, low, 1.0e-3 * low);
     EXPECT_LT (high, 0.9 * low);
+}
+
+TEST (EnhancedDenoiser, ASteadyOffsetKeepsTheShareTheGainsOfItsTwoBinsGiveWithDcJudgedByItsNeighbours)
+{
+    // A constant a fills a Hann frame of 2N as a N in bin 0 and -a N / 2 in bin 1, nothing
+    // above: powers 8 a^2 and 2 a^2 on the displayed scale. Held steady, each bin's gain
+    // settles where the decision-directed a-priori SNR repeats itself, and the tapered filter
+    // passes DC at (g0 + g1) / 2, the taper's transform being 1/4, 1/2, 1/4 over bins.
+    constexpr float curveDb = -40.0f;
+    constexpr double rangeDb = 40.0;
+    const auto noisePower = std::pow (10.0, (curveDb - marginDb) / 10.0);
+    const auto offset = std::sqrt (0.75 * noisePower);
+
+    const auto settledGain = [] (double snr) {
+        auto prior = 0.0, first = 0.0;
+
+        for (int i = 0; i < 10000; ++i)
+        {
+            prior = 0.9 * first * first * snr + 0.1 * std::max (0.0, snr - 1.0);
+            first = prior / (1.0 + prior);
+        }
+
+        const auto second = first * first * snr;
+        return std::max ({ second / (1.0 + second), std::pow (10.0, -2.5) / (1.0 + std::pow (10.0, -2.5)), std::pow (10.0, -rangeDb / 20.0) });
+    };
+
+    const auto power0 = 8.0 * offset * offset, power1 = 2.0 * offset * offset;
+    const auto gain1 = settledGain (power1 / noisePower);
+    const auto expected = 0.5 * (settledGain ((power0 + 2.0 * power1) / 3.0 / noisePower) + gain1);
+    const auto ownPowerOnly = 0.5 * (settledGain (power0 / noisePower) + gain1);
+
+    auto denoiserOwner = prepared (48000.0, 1);
+    Signal signal { std::vector<float> (24000, (float) offset) };
+    processInBlocks (*denoiserOwner, signal, { 256 }, true, flatCurve (curveDb), (float) rangeDb, enhancedOptions());
+
+    ASSERT_GT (std::abs (ownPowerOnly - expected), 0.05);
+    EXPECT_NEAR (signal.front().back() / offset, expected, 2.0e-4);
 }
 
 TEST (EnhancedDenoiser, SilenceAndSamplesThatAreNotAudioComeOutSilent)
