@@ -10,7 +10,7 @@ namespace
 
     // Decision-directed a-priori SNR: the weight of the last frame's speech estimate, and the
     // lowest a-priori SNR (-25 dB), which keeps the gain of noise-only bins from fluttering.
-    constexpr float priorWeight = 0.9f;
+    constexpr float priorWeight = 0.86f;
     constexpr float lowestPriorSnr = 0.0031622777f;
 
     // Above this frequency speech carries little of its power but a broadband noise as much

@@ -94,7 +94,7 @@ namespace
                 const auto power = k == 0 ? (powers[1] + powers[0] + powers[1]) / 3.0 : powers[(size_t) k];
                 const auto& lambda = noise[(size_t) k];
                 const auto lowest = std::pow (10.0, -2.5) / (1.0 + std::pow (10.0, -2.5));
-                const auto prior = 0.9 * clean[(size_t) k] / lambda + 0.1 * std::max (0.0, power / lambda - 1.0);
+                const auto prior = 0.86 * clean[(size_t) k] / lambda + 0.14 * std::max (0.0, power / lambda - 1.0);
                 const auto first = prior / (1.0 + prior);
                 const auto secondSnr = first * first * power / lambda;
                 clean[(size_t) k] = first * first * power;
@@ -289,7 +289,7 @@ TEST (EnhancedDenoiser, ASteadyOffsetKeepsTheShareTheGainsOfItsTwoBinsGiveWithDc
 
         for (int i = 0; i < 10000; ++i)
         {
-            prior = 0.9 * first * first * snr + 0.1 * std::max (0.0, snr - 1.0);
+            prior = 0.86 * first * first * snr + 0.14 * std::max (0.0, snr - 1.0);
             first = prior / (1.0 + prior);
         }
 
