@@ -17,7 +17,7 @@ local sessionName = "tarvelo-check"
 local lv2Uri = "urn:brindlemoor:tarvelo"
 local rate = 48000
 local expectedLatency = 128 -- one 128-sample frame at 48 kHz
-local expectedParameters = 24
+local expectedParameters = 27
 
 -- The values set before the first save, and the one set after the reload. Plain
 -- values; VST3 takes them normalised over the range below (both are linear).
@@ -92,7 +92,7 @@ local function setParameter(track, proc, format, parameter)
     control:set_value(value, PBD.GroupControlDisposition.NoGroup)
 end
 
--- The 24 parameters as Ardour lists them: LV2 properties (the bypass and
+-- The 27 parameters as Ardour lists them: LV2 properties (the bypass and
 -- free-wheel ports are hidden controls; the property type has no name in Lua),
 -- or VST3 parameters less Ardour's bypass.
 local function countParameters(proc, format)
