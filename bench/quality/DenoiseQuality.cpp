@@ -115,7 +115,8 @@ namespace
 
     Signal fan (size_t length, unsigned seed)
     {
-        // Brown rumble, blade tones at 7 x 19 Hz and their harmonics slowly wavering, and a motor whine.
+        // Brown rumble, blade tones at 7 x 19 Hz and their harmonics slowly wavering (by 0.3 %,
+        // three times in ten seconds), and a motor whine.
         auto rumble = white (length, seed);
         double state = 0.0;
 
@@ -131,11 +132,12 @@ namespace
         for (size_t t = 0; t < length; ++t)
         {
             const auto time = (double) t / sampleRate;
-            const auto waver = 1.0 + 0.003 * std::sin (2.0 * M_PI * 0.3 * time);
+            // The phase of a frequency of 133 (1 + 0.003 sin (2 pi 0.3 t)) Hz: its integral.
+            const auto cycles = 133.0 * (time - 0.003 / (2.0 * M_PI * 0.3) * (std::cos (2.0 * M_PI * 0.3 * time) - 1.0));
             auto tones = 0.0;
 
             for (int harmonic = 1; harmonic <= 4; ++harmonic)
-                tones += (0.5 / harmonic) * std::sin (2.0 * M_PI * 133.0 * harmonic * waver * time);
+                tones += (0.5 / harmonic) * std::sin (2.0 * M_PI * harmonic * cycles);
 
             s[t] = rumble[t] + tones + 0.08 * std::sin (2.0 * M_PI * 2870.0 * time);
         }
