@@ -47,6 +47,7 @@ namespace
     class GLRendererTest : public ::testing::Test
     {
     protected:
+
         void SetUp() override
         {
             ASSERT_TRUE (GLTestHarness::hasDisplay()) << "No X display: the suite must run under xvfb-run";
@@ -97,8 +98,7 @@ TEST_F (GLRendererTest, FlatRoundedRectangleIsSolidInsideAndTransparentInItsCorn
 
 TEST_F (GLRendererTest, VerticalGradientRunsFromTheFirstColourAtTheTopToTheSecondAtTheBottom)
 {
-    const auto image = render ([] (GLUi& g)
-    {
+    const auto image = render ([] (GLUi& g) {
         g.fillRoundedRectGradient ({ 100, 100, 200, 200 }, 0, juce::Colours::red, juce::Colours::blue, true);
     });
     ASSERT_TRUE (image.isValid());
@@ -117,8 +117,7 @@ TEST_F (GLRendererTest, VerticalGradientRunsFromTheFirstColourAtTheTopToTheSecon
 
 TEST_F (GLRendererTest, ClipCutsAShapeAtTheClipEdgeUntilItIsPopped)
 {
-    const auto image = render ([] (GLUi& g)
-    {
+    const auto image = render ([] (GLUi& g) {
         g.pushClip ({ 0, 0, 200, 638 });
         g.fillRoundedRect ({ 100, 100, 200, 100 }, 0, juce::Colours::white);
         g.popClip();
@@ -137,8 +136,7 @@ TEST_F (GLRendererTest, ClipCutsAShapeAtTheClipEdgeUntilItIsPopped)
 
 TEST_F (GLRendererTest, EmptyClipIntersectionHidesEverythingUntilPopped)
 {
-    const auto image = render ([] (GLUi& g)
-    {
+    const auto image = render ([] (GLUi& g) {
         g.pushClip ({ 0, 0, 100, 100 });
         g.pushClip ({ 150, 0, 50, 50 });
         g.fillRoundedRect ({ 0, 0, 860, 638 }, 0, juce::Colours::white);
@@ -154,8 +152,7 @@ TEST_F (GLRendererTest, EmptyClipIntersectionHidesEverythingUntilPopped)
 
 TEST_F (GLRendererTest, LineCoversItsWidthWithSoftEdgesAndRoundCaps)
 {
-    const auto image = render ([] (GLUi& g)
-    {
+    const auto image = render ([] (GLUi& g) {
         g.drawLine ({ 100, 300 }, { 700, 300 }, 4, juce::Colours::white);
         g.drawLine ({ 0, 48.4f }, { 860, 48.4f }, 1, juce::Colours::white);
     });
@@ -213,8 +210,7 @@ TEST_F (GLRendererTest, EveryShapeOperationDrawsAtItsPlaceAndNowhereElse)
     const auto amber = juce::Colour (0xfff59e0b);
 
     // One operation per cell of a grid; each probe lies where only its own shape draws.
-    const auto image = render ([&] (GLUi& g)
-    {
+    const auto image = render ([&] (GLUi& g) {
         g.fillCircle ({ 60, 60 }, 30, amber);
         g.fillRoundedRectGradientDir ({ 120, 30, 80, 60 }, 6, juce::Colours::red, juce::Colours::blue, { 1, 1 });
         g.fillRadialGradientCircle ({ 270, 60 }, 30, juce::Colours::white, juce::Colours::black);
@@ -264,8 +260,7 @@ TEST_F (GLRendererTest, TextIsDrawnForLatinAndRegisteredChineseButNotForAnUnregi
     const juce::Rectangle<int> chineseArea { 100, 200, 300, 40 };
     const juce::Rectangle<int> unregisteredArea { 100, 300, 300, 40 };
 
-    const auto image = render ([&] (GLUi& g)
-    {
+    const auto image = render ([&] (GLUi& g) {
         g.drawText ("Tarvelo", latinArea.toFloat(), juce::Justification::centred, 17, juce::Colours::white, true);
         g.drawText (utf8 ("降噪已关闭"), chineseArea.toFloat(), juce::Justification::centred, 15, juce::Colours::white, true);
         g.drawText (juce::String::charToString (0x9f8d), unregisteredArea.toFloat(), juce::Justification::centred,
@@ -280,8 +275,7 @@ TEST_F (GLRendererTest, TextIsDrawnForLatinAndRegisteredChineseButNotForAnUnregi
 
 TEST_F (GLRendererTest, TextDrawnBeforeAShapeLiesBeneathItAndTextAfterTheLastShapeIsDrawn)
 {
-    const auto image = render ([] (GLUi& g)
-    {
+    const auto image = render ([] (GLUi& g) {
         g.drawText ("MMMM", { 100, 100, 200, 40 }, juce::Justification::centred, 17, juce::Colours::white, true);
         g.fillRoundedRect ({ 100, 100, 200, 40 }, 0, solidBlue);
 
@@ -306,8 +300,7 @@ TEST_F (GLRendererTest, TextDrawnBeforeAShapeLiesBeneathItAndTextAfterTheLastSha
 
 TEST_F (GLRendererTest, ClosingAndRecreatingTheContextUploadsTheSameAtlasAgain)
 {
-    const auto scene = [] (GLUi& g)
-    {
+    const auto scene = [] (GLUi& g) {
         g.drawText (utf8 ("Tarvelo 阈值 比例"), { 100, 100, 400, 40 }, juce::Justification::centredLeft, 15, juce::Colours::white, false);
         g.fillRoundedRect ({ 100, 200, 100, 50 }, 8, solidBlue);
     };
@@ -378,7 +371,11 @@ TEST (GLRendererWindow, ProgramsThatFailToBuildLeaveTheRendererStartedButNotRead
     // Does not compile; a driver may still link the vertex stage alone.
     static constexpr const char* uncompilableFragment = "void main() { gl_FragColor = vec4 (1.0) }\n";
 
-    struct Case { const char* name; GLUi::ProgramSources sources; };
+    struct Case
+    {
+        const char* name;
+        GLUi::ProgramSources sources;
+    };
 
     for (const auto& c : { Case { "shape program fails to link", { vertex, unlinkableFragment, vertex, fragment } },
                            Case { "shape fragment fails to compile", { vertex, uncompilableFragment, vertex, fragment } },
@@ -405,8 +402,7 @@ TEST (GLRendererWindow, ProgramsThatFailToBuildLeaveTheRendererStartedButNotRead
 TEST_F (GLRendererTest, StaticLayerIsPaintedOncePerContextWhileCachedAndInEveryFrameOtherwise)
 {
     std::atomic<int> paintings { 0 };
-    ui.onRenderStaticLayer = [&paintings] (GLUi& g)
-    {
+    ui.onRenderStaticLayer = [&paintings] (GLUi& g) {
         ++paintings;
         g.fillRoundedRect ({ 100, 100, 200, 100 }, 0, solidBlue);
     };
@@ -426,14 +422,17 @@ TEST_F (GLRendererTest, StaticLayerIsPaintedOncePerContextWhileCachedAndInEveryF
     EXPECT_EQ (paintings.load(), 2) << "a new context did not paint its layer";
 
     ui.setStaticLayerCaching (false);
+
+    // A frame already on its way when caching was switched off may or may not paint the layer, and
+    // may be the one that draws the next scene asked for: that one is let through first.
+    ASSERT_TRUE (harness->render (scene, "PaintedStaticLayer").isValid());
     const auto paintingsBefore = paintings.load();
     const auto framesBefore = harness->framesRendered();
 
     for (int frame = 0; frame < 2; ++frame)
         ASSERT_TRUE (harness->render (scene, "PaintedStaticLayer").isValid());
 
-    // Each of the two frames asked for paints the layer (a frame already on its way when caching
-    // was switched off may or may not).
+    // Each of the two frames asked for after it paints the layer.
     EXPECT_GE (harness->framesRendered() - framesBefore, 2);
     EXPECT_GE (paintings.load() - paintingsBefore, 2);
 }
