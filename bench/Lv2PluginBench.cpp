@@ -36,8 +36,7 @@ namespace
         }
 
         // The demo's settings, with the curve where the noise's bins lie, so attenuation runs.
-        for (const auto& [id, value] : { std::pair { "threshold", -45.0f }, { "ratio", 4.0f }, { "attack", 2.0f },
-                                         { "release", 120.0f }, { "denoiseRange", 24.0f } })
+        for (const auto& [id, value] : { std::pair { "threshold", -45.0f }, { "ratio", 4.0f }, { "attack", 2.0f }, { "release", 120.0f }, { "denoiseRange", 24.0f } })
             instance.setControl (id, value);
 
         for (int n = 1; n <= 16; ++n)

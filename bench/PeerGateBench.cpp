@@ -45,8 +45,7 @@ namespace
     std::vector<std::vector<float>> noise (int numChannels, int numSamples, float amplitude)
     {
         uint64_t seed = 1;
-        const auto nextFloat = [&seed]
-        {
+        const auto nextFloat = [&seed] {
             seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
             const auto bits = (uint32_t) (seed >> 16);
             return std::min ((float) bits / 4294967296.0f, 1.0f - 1.1920929e-7f);
@@ -275,7 +274,7 @@ namespace
 
             if ((int) audioIn.size() != numChannels || (int) audioOut.size() != numChannels)
                 return std::string (gateUri (numChannels)) + " does not have "
-                       + std::to_string (numChannels) + " audio inputs and outputs";
+                     + std::to_string (numChannels) + " audio inputs and outputs";
 
             return {};
         }
@@ -292,18 +291,25 @@ namespace
 
                 switch (portKinds[index])
                 {
-                    case PortKind::audioIn:  data = audioIn[nextIn++].data(); break;
-                    case PortKind::audioOut: data = audioOut[nextOut++].data(); break;
-                    case PortKind::control:  data = &controls[index]; break;
-                    case PortKind::atom:     data = atoms[nextAtom++].sequence(); break;
-                    case PortKind::none:     break;
+                case PortKind::audioIn: data = audioIn[nextIn++].data(); break;
+                case PortKind::audioOut: data = audioOut[nextOut++].data(); break;
+                case PortKind::control: data = &controls[index]; break;
+                case PortKind::atom: data = atoms[nextAtom++].sequence(); break;
+                case PortKind::none: break;
                 }
 
                 lilv_instance_connect_port (instance, index, data);
             }
         }
 
-        enum class PortKind { none, audioIn, audioOut, control, atom };
+        enum class PortKind
+        {
+            none,
+            audioIn,
+            audioOut,
+            control,
+            atom
+        };
 
         int numChannels;
         int32_t blockSize;

@@ -105,8 +105,7 @@ namespace
 
         std::vector<double> seconds (blocks);
 
-        const auto timeBlocks = [&] (size_t count)
-        {
+        const auto timeBlocks = [&] (size_t count) {
             for (size_t b = 0; b < count; ++b)
             {
                 const auto start = threadCpuSeconds();
@@ -168,7 +167,7 @@ namespace
         const auto fixedWorkSeconds = timeFixedWork (blockSeconds.size(), meanSeconds);
         state.counters["p999_fixed_work_percent"] = 100.0 * percentileOf (fixedWorkSeconds, percentile) / periodSeconds;
         state.counters["mean_fixed_work_percent"] = 100.0 * std::accumulate (fixedWorkSeconds.begin(), fixedWorkSeconds.end(), 0.0)
-                                                    / (double) fixedWorkSeconds.size() / periodSeconds;
+                                                  / (double) fixedWorkSeconds.size() / periodSeconds;
     }
 }
 

@@ -179,8 +179,7 @@ namespace
 
             ui.triggerRepaint();
 
-            const auto finished = pumpMessagesUntil ([this]
-            {
+            const auto finished = pumpMessagesUntil ([this] {
                 const std::lock_guard<std::mutex> guard (lock);
                 return ! framePending;
             });

@@ -11,12 +11,14 @@ namespace
     {
         switch (format & SF_FORMAT_SUBMASK)
         {
-            case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: return 1;
-            case SF_FORMAT_PCM_16: return 2;
-            case SF_FORMAT_PCM_24: return 3;
-            case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4;
-            case SF_FORMAT_DOUBLE: return 8;
-            default: return 0;
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT: return 4;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 0;
         }
     }
 
@@ -62,7 +64,7 @@ struct AudioFileOutput::Handle
 {
     SNDFILE* file = nullptr;
 
-    ~Handle()    { sf_close (file); }
+    ~Handle() { sf_close (file); }
 };
 
 std::unique_ptr<AudioFileOutput> AudioFileOutput::create (const juce::File& target, int format, int numChannels, double sampleRate,
@@ -81,7 +83,7 @@ std::unique_ptr<AudioFileOutput> AudioFileOutput::create (const juce::File& targ
         if ((format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
         {
             error = "cannot write " + path + ": " + juce::String (*expectedLength) + " samples would pass the 4 GiB an "
-                    + containerName (format) + " file holds (write .wav or .flac)";
+                  + containerName (format) + " file holds (write .wav or .flac)";
             return nullptr;
         }
 
@@ -145,8 +147,8 @@ bool AudioFileOutput::write (const juce::AudioBuffer<float>& audio, juce::String
 
         for (int i = 0; i < numSamples; ++i)
             interleaved[static_cast<size_t> (i * numChannels + c)] = ! holdsNaN && std::isnan (samples[i])
-                                                                         ? 0.0f
-                                                                         : sampleLimits.clipValue (samples[i]);
+                                                                       ? 0.0f
+                                                                       : sampleLimits.clipValue (samples[i]);
     }
 
     if (sf_writef_float (handle->file, interleaved.data(), numSamples) != numSamples)
@@ -183,7 +185,8 @@ bool AudioFileOutput::finish (juce::String& error)
 
     if (written->getFramesRead() != framesWritten)
         return fail ("only " + juce::String (written->getFramesRead()) + " of " + juce::String (framesWritten)
-                     + " samples reached the disk", error);
+                         + " samples reached the disk",
+                     error);
 
     written.reset();
 

@@ -42,7 +42,7 @@ namespace AudioMeasures
             programme. */
         double getNoiseFloorDb() const;
 
-        juce::int64 getNumNonFinite() const noexcept    { return numNonFinite; }
+        juce::int64 getNumNonFinite() const noexcept { return numNonFinite; }
 
     private:
         /** The sum of the squares of a stretch's finite samples, and their count. */
@@ -51,7 +51,7 @@ namespace AudioMeasures
             double sum = 0.0;
             juce::int64 count = 0;
 
-            double mean() const    { return count > 0 ? sum / static_cast<double> (count) : 0.0; }
+            double mean() const { return count > 0 ? sum / static_cast<double> (count) : 0.0; }
         };
 
         void closeWindow();

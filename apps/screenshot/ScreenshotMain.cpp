@@ -43,9 +43,12 @@ namespace
 
             const auto value = args[++i];
 
-            if (flag == "--plugin")      options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            else if (flag == "--in")     options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            else if (flag == "--out")    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            if (flag == "--plugin")
+                options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (flag == "--in")
+                options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (flag == "--out")
+                options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (flag == "--param" && value.containsChar ('='))
                 options.parameters.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
             else

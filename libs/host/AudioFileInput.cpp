@@ -8,7 +8,7 @@ struct AudioFileInput::Handle
     SNDFILE* file = nullptr;
     SF_INFO info {};
 
-    ~Handle()    { sf_close (file); }
+    ~Handle() { sf_close (file); }
 };
 
 std::unique_ptr<AudioFileInput> AudioFileInput::open (const juce::File& file, juce::String& error)
@@ -33,7 +33,7 @@ std::unique_ptr<AudioFileInput> AudioFileInput::open (const juce::File& file, ju
     if (! (rate >= lowestSampleRate && rate <= highestSampleRate))
     {
         error = "the sample rate of " + file.getFullPathName() + " (" + juce::String (rate) + " Hz) is outside "
-                + juce::String (lowestSampleRate) + " to " + juce::String (highestSampleRate) + " Hz";
+              + juce::String (lowestSampleRate) + " to " + juce::String (highestSampleRate) + " Hz";
         return nullptr;
     }
 
@@ -53,9 +53,9 @@ AudioFileInput::AudioFileInput (const juce::File& fileRead, std::unique_ptr<Hand
 
 AudioFileInput::~AudioFileInput() = default;
 
-int AudioFileInput::getNumChannels() const noexcept    { return handle->info.channels; }
-double AudioFileInput::getSampleRate() const noexcept  { return static_cast<double> (handle->info.samplerate); }
-int AudioFileInput::getFormat() const noexcept         { return handle->info.format; }
+int AudioFileInput::getNumChannels() const noexcept { return handle->info.channels; }
+double AudioFileInput::getSampleRate() const noexcept { return static_cast<double> (handle->info.samplerate); }
+int AudioFileInput::getFormat() const noexcept { return handle->info.format; }
 
 std::optional<juce::int64> AudioFileInput::getExpectedLength() const noexcept
 {
@@ -155,7 +155,7 @@ juce::String AudioFileInput::findShortfall() const
 
     if (sf_error (handle->file) != SF_ERR_NO_ERROR)
         return path + " cannot be read to its end: " + juce::String (sf_strerror (handle->file))
-               + " after " + juce::String (framesRead) + " samples";
+             + " after " + juce::String (framesRead) + " samples";
 
     juce::FileInputStream stream (file);
 
@@ -166,7 +166,7 @@ juce::String AudioFileInput::findShortfall() const
 
     if (promised >= 0 && framesRead < promised)
         return path + " ends before the " + juce::String (promised) + " samples its "
-               + (isOgg ? "last page" : "header") + " promises" + held;
+             + (isOgg ? "last page" : "header") + " promises" + held;
 
     if (isOgg && ! ContainerLength::oggStreamIsClosed (stream))
         return path + " ends without its end-of-stream mark: it was cut short" + held;

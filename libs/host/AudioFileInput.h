@@ -57,10 +57,10 @@ public:
     bool readAll (juce::AudioBuffer<float>& destination, juce::String& error, bool keepWhatIsThere = false);
 
     /** The frames read so far. */
-    juce::int64 getFramesRead() const noexcept    { return framesRead; }
+    juce::int64 getFramesRead() const noexcept { return framesRead; }
 
     /** After a check that kept a damaged file's audio, the reason it is short; else empty. */
-    const juce::String& getShortfall() const noexcept    { return shortfall; }
+    const juce::String& getShortfall() const noexcept { return shortfall; }
 
 private:
     struct Handle;

@@ -9,13 +9,19 @@ namespace
     // The WAV format tags whose data's size says how many frames it holds.
     enum FormatTag : juce::uint16
     {
-        pcm = 0x0001, msAdpcm = 0x0002, ieeeFloat = 0x0003, aLaw = 0x0006, muLaw = 0x0007,
-        imaAdpcm = 0x0011, gsm610 = 0x0031, extensible = 0xfffe
+        pcm = 0x0001,
+        msAdpcm = 0x0002,
+        ieeeFloat = 0x0003,
+        aLaw = 0x0006,
+        muLaw = 0x0007,
+        imaAdpcm = 0x0011,
+        gsm610 = 0x0031,
+        extensible = 0xfffe
     };
 
-    bool isBlockCodec (juce::uint16 tag)    { return tag == imaAdpcm || tag == msAdpcm || tag == gsm610; }
+    bool isBlockCodec (juce::uint16 tag) { return tag == imaAdpcm || tag == msAdpcm || tag == gsm610; }
 
-    bool hasId (const char* id, const char* expected)    { return std::memcmp (id, expected, 4) == 0; }
+    bool hasId (const char* id, const char* expected) { return std::memcmp (id, expected, 4) == 0; }
 
     /** Reads a container's fields in its byte order. */
     struct FieldReader
@@ -23,9 +29,9 @@ namespace
         juce::InputStream& stream;
         bool bigEndian;
 
-        juce::uint16 u16()    { return static_cast<juce::uint16> (bigEndian ? stream.readShortBigEndian() : stream.readShort()); }
-        juce::uint32 u32()    { return static_cast<juce::uint32> (bigEndian ? stream.readIntBigEndian() : stream.readInt()); }
-        juce::uint64 u64()    { return static_cast<juce::uint64> (bigEndian ? stream.readInt64BigEndian() : stream.readInt64()); }
+        juce::uint16 u16() { return static_cast<juce::uint16> (bigEndian ? stream.readShortBigEndian() : stream.readShort()); }
+        juce::uint32 u32() { return static_cast<juce::uint32> (bigEndian ? stream.readIntBigEndian() : stream.readInt()); }
+        juce::uint64 u64() { return static_cast<juce::uint64> (bigEndian ? stream.readInt64BigEndian() : stream.readInt64()); }
     };
 
     /** What a WAV-family file says before its audio. A count of 0 is one it does not give. */
@@ -47,12 +53,12 @@ namespace
         if (size < 20)
             return;
 
-        in.stream.skipNextBytes (2 + 2);       // bits per sample, the size of the extension
+        in.stream.skipNextBytes (2 + 2);   // bits per sample, the size of the extension
         const auto firstExtension = in.u16();
 
         if (facts.tag == extensible && size >= 40)
         {
-            in.stream.skipNextBytes (4);       // the channel mask
+            in.stream.skipNextBytes (4);                                  // the channel mask
             facts.tag = static_cast<juce::uint16> (in.u32() & 0xffffu);   // the sub-format GUID starts with the tag
         }
         else if (isBlockCodec (facts.tag))
@@ -86,10 +92,10 @@ namespace
             // whole blocks' frames, and at least the fact chunk's of a whole file: the smaller
             // of the two it knows is the promise.
             const auto wholeBlocks = facts.blockAlign != 0 && facts.samplesPerBlock != 0
-                                         ? timesOrLargest (facts.dataBytes / facts.blockAlign, facts.samplesPerBlock)
-                                         : 0;
+                                       ? timesOrLargest (facts.dataBytes / facts.blockAlign, facts.samplesPerBlock)
+                                       : 0;
             frames = wholeBlocks == 0 || facts.factFrames == 0 ? std::max (wholeBlocks, facts.factFrames)
-                                                                : std::min (wholeBlocks, facts.factFrames);
+                                                               : std::min (wholeBlocks, facts.factFrames);
         }
 
         if (frames == 0)
@@ -110,138 +116,137 @@ namespace
 
 namespace ChunkLength
 {
-std::optional<juce::int64> riffFrames (juce::InputStream& stream, bool bigEndian, bool has64BitSizes)
-{
-    FieldReader in { stream, bigEndian };
-    WaveFacts facts;
-    juce::uint64 ds64DataBytes = 0, ds64Frames = 0;
-
-    while (stream.getNumBytesRemaining() >= 8)
+    std::optional<juce::int64> riffFrames (juce::InputStream& stream, bool bigEndian, bool has64BitSizes)
     {
-        char id[4] {};
-        stream.read (id, 4);
-        const auto size = in.u32();
-        const auto dataStart = stream.getPosition();
+        FieldReader in { stream, bigEndian };
+        WaveFacts facts;
+        juce::uint64 ds64DataBytes = 0, ds64Frames = 0;
 
-        // RF64 leaves 0xFFFFFFFF where a count outgrows 32 bits, and gives it in ds64.
-        const auto orDs64 = [has64BitSizes] (juce::uint32 value, juce::uint64 fromDs64) -> juce::uint64
+        while (stream.getNumBytesRemaining() >= 8)
         {
-            return has64BitSizes && value == streamedSize ? fromDs64 : value;
-        };
+            char id[4] {};
+            stream.read (id, 4);
+            const auto size = in.u32();
+            const auto dataStart = stream.getPosition();
 
-        if (hasId (id, "ds64") && has64BitSizes && size >= 24)
-        {
-            in.u64();   // the RIFF size
-            ds64DataBytes = in.u64();
-            ds64Frames = in.u64();
-        }
-        else if (hasId (id, "fmt "))
-        {
-            readFormat (in, size, facts);
-        }
-        else if (hasId (id, "fact") && size >= 4)
-        {
-            facts.factFrames = orDs64 (in.u32(), ds64Frames);
-        }
-        else if (hasId (id, "data"))
-        {
-            // A writer that streams leaves 0 or 0xFFFFFFFF, which promise nothing.
-            facts.dataBytes = orDs64 (size, ds64DataBytes);
-            return facts.dataBytes == streamedSize ? std::nullopt : framesOf (facts);
-        }
+            // RF64 leaves 0xFFFFFFFF where a count outgrows 32 bits, and gives it in ds64.
+            const auto orDs64 = [has64BitSizes] (juce::uint32 value, juce::uint64 fromDs64) -> juce::uint64 {
+                return has64BitSizes && value == streamedSize ? fromDs64 : value;
+            };
 
-        // Chunks are padded to an even length.
-        if (! stream.setPosition (dataStart + size + (size & 1u)))
-            break;
-    }
-
-    return {};
-}
-
-std::optional<juce::int64> wave64Frames (juce::InputStream& stream)
-{
-    constexpr int headerSize = 16 + 8;
-    FieldReader in { stream, false };
-    WaveFacts facts;
-    juce::uint8 guid[16] {};
-
-    stream.read (guid, 16);
-
-    if (! isWave64Id (guid, "riff", wave64RiffSuffix))
-        return {};
-
-    in.u64();   // the file's size
-    stream.read (guid, 16);
-
-    if (! isWave64Id (guid, "wave"))
-        return {};
-
-    while (stream.getNumBytesRemaining() >= headerSize)
-    {
-        const auto chunkStart = stream.getPosition();
-        stream.read (guid, 16);
-        const auto size = in.u64();   // the header included
-
-        if (size < headerSize)
-            break;
-
-        const auto bodySize = size - headerSize;
-
-        if (isWave64Id (guid, "fmt "))
-            readFormat (in, bodySize, facts);
-        else if (isWave64Id (guid, "fact") && bodySize >= 8)
-            facts.factFrames = in.u64();
-        else if (isWave64Id (guid, "data"))
-        {
-            facts.dataBytes = bodySize;
-            return framesOf (facts);
-        }
-
-        // Chunks start at multiples of 8 bytes. A size past the end is a damaged file, and
-        // one near 2^64 would wrap the sum round.
-        const auto available = static_cast<juce::uint64> (stream.getTotalLength() - chunkStart);
-
-        if (size > available || ! stream.setPosition (chunkStart + static_cast<juce::int64> ((size + 7) & ~juce::uint64 { 7 })))
-            break;
-    }
-
-    return {};
-}
-
-std::optional<juce::int64> aiffFrames (juce::InputStream& stream, bool isAifc)
-{
-    FieldReader in { stream, true };
-
-    while (stream.getNumBytesRemaining() >= 8)
-    {
-        char id[4] {};
-        stream.read (id, 4);
-        const auto size = in.u32();
-        const auto dataStart = stream.getPosition();
-
-        if (hasId (id, "COMM") && size >= 8)
-        {
-            in.u16();   // the channel count
-            const auto frames = in.u32();
-            char compression[4] { 'N', 'O', 'N', 'E' };
-
-            if (isAifc && size >= 22)
+            if (hasId (id, "ds64") && has64BitSizes && size >= 24)
             {
-                stream.skipNextBytes (2 + 10);   // the sample size and rate
-                stream.read (compression, 4);
+                in.u64();   // the RIFF size
+                ds64DataBytes = in.u64();
+                ds64Frames = in.u64();
+            }
+            else if (hasId (id, "fmt "))
+            {
+                readFormat (in, size, facts);
+            }
+            else if (hasId (id, "fact") && size >= 4)
+            {
+                facts.factFrames = orDs64 (in.u32(), ds64Frames);
+            }
+            else if (hasId (id, "data"))
+            {
+                // A writer that streams leaves 0 or 0xFFFFFFFF, which promise nothing.
+                facts.dataBytes = orDs64 (size, ds64DataBytes);
+                return facts.dataBytes == streamedSize ? std::nullopt : framesOf (facts);
             }
 
-            if (frames == 0 || frames == streamedSize)
-                return {};
-
-            // IMA 4:1 counts packets of 64 frames, not frames.
-            return static_cast<juce::int64> (frames) * (hasId (compression, "ima4") ? 64 : 1);
+            // Chunks are padded to an even length.
+            if (! stream.setPosition (dataStart + size + (size & 1u)))
+                break;
         }
 
-        if (! stream.setPosition (dataStart + size + (size & 1u)))
-            break;
+        return {};
     }
 
-    return {};
-}
+    std::optional<juce::int64> wave64Frames (juce::InputStream& stream)
+    {
+        constexpr int headerSize = 16 + 8;
+        FieldReader in { stream, false };
+        WaveFacts facts;
+        juce::uint8 guid[16] {};
+
+        stream.read (guid, 16);
+
+        if (! isWave64Id (guid, "riff", wave64RiffSuffix))
+            return {};
+
+        in.u64();   // the file's size
+        stream.read (guid, 16);
+
+        if (! isWave64Id (guid, "wave"))
+            return {};
+
+        while (stream.getNumBytesRemaining() >= headerSize)
+        {
+            const auto chunkStart = stream.getPosition();
+            stream.read (guid, 16);
+            const auto size = in.u64();   // the header included
+
+            if (size < headerSize)
+                break;
+
+            const auto bodySize = size - headerSize;
+
+            if (isWave64Id (guid, "fmt "))
+                readFormat (in, bodySize, facts);
+            else if (isWave64Id (guid, "fact") && bodySize >= 8)
+                facts.factFrames = in.u64();
+            else if (isWave64Id (guid, "data"))
+            {
+                facts.dataBytes = bodySize;
+                return framesOf (facts);
+            }
+
+            // Chunks start at multiples of 8 bytes. A size past the end is a damaged file, and
+            // one near 2^64 would wrap the sum round.
+            const auto available = static_cast<juce::uint64> (stream.getTotalLength() - chunkStart);
+
+            if (size > available || ! stream.setPosition (chunkStart + static_cast<juce::int64> ((size + 7) & ~juce::uint64 { 7 })))
+                break;
+        }
+
+        return {};
+    }
+
+    std::optional<juce::int64> aiffFrames (juce::InputStream& stream, bool isAifc)
+    {
+        FieldReader in { stream, true };
+
+        while (stream.getNumBytesRemaining() >= 8)
+        {
+            char id[4] {};
+            stream.read (id, 4);
+            const auto size = in.u32();
+            const auto dataStart = stream.getPosition();
+
+            if (hasId (id, "COMM") && size >= 8)
+            {
+                in.u16();   // the channel count
+                const auto frames = in.u32();
+                char compression[4] { 'N', 'O', 'N', 'E' };
+
+                if (isAifc && size >= 22)
+                {
+                    stream.skipNextBytes (2 + 10);   // the sample size and rate
+                    stream.read (compression, 4);
+                }
+
+                if (frames == 0 || frames == streamedSize)
+                    return {};
+
+                // IMA 4:1 counts packets of 64 frames, not frames.
+                return static_cast<juce::int64> (frames) * (hasId (compression, "ima4") ? 64 : 1);
+            }
+
+            if (! stream.setPosition (dataStart + size + (size & 1u)))
+                break;
+        }
+
+        return {};
+    }
 }

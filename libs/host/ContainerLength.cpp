@@ -5,7 +5,7 @@
 
 namespace
 {
-    bool hasMagic (const char* magic, const char* expected)    { return std::memcmp (magic, expected, 4) == 0; }
+    bool hasMagic (const char* magic, const char* expected) { return std::memcmp (magic, expected, 4) == 0; }
 
     /** An AU file's header: its data's size, and the bytes of a sample of its encoding. */
     std::optional<juce::int64> auFrames (juce::InputStream& stream, bool bigEndian)
@@ -18,16 +18,18 @@ namespace
         field();   // the sample rate
         const auto channels = field();
 
-        const auto bytesPerSample = [&]() -> juce::uint32
-        {
+        const auto bytesPerSample = [&]() -> juce::uint32 {
             switch (encoding)
             {
-                case 1: case 2: case 27: return 1;   // µ-law, 8-bit, A-law
-                case 3: return 2;
-                case 4: return 3;
-                case 5: case 6: return 4;            // 32-bit, float
-                case 7: return 8;                    // double
-                default: return 0;                   // the ADPCM codecs and others: no whole bytes
+            case 1:
+            case 2:
+            case 27: return 1;   // µ-law, 8-bit, A-law
+            case 3: return 2;
+            case 4: return 3;
+            case 5:
+            case 6: return 4;    // 32-bit, float
+            case 7: return 8;    // double
+            default: return 0;   // the ADPCM codecs and others: no whole bytes
             }
         }();
 
@@ -82,16 +84,16 @@ namespace
 
 namespace ContainerLength
 {
-std::optional<juce::int64> promisedFrames (juce::InputStream& file, int format)
-{
-    char magic[4] {};
-    file.read (magic, 4);
-    file.readInt();   // the container's size, which a cut chunk list makes no matter
-    char kind[4] {};
-    file.read (kind, 4);
-
-    switch (format & SF_FORMAT_TYPEMASK)
+    std::optional<juce::int64> promisedFrames (juce::InputStream& file, int format)
     {
+        char magic[4] {};
+        file.read (magic, 4);
+        file.readInt();   // the container's size, which a cut chunk list makes no matter
+        char kind[4] {};
+        file.read (kind, 4);
+
+        switch (format & SF_FORMAT_TYPEMASK)
+        {
         case SF_FORMAT_WAV:
         case SF_FORMAT_WAVEX:
             if (hasMagic (magic, "RIFF") || hasMagic (magic, "RIFX"))
@@ -127,14 +129,14 @@ std::optional<juce::int64> promisedFrames (juce::InputStream& file, int format)
 
         default:
             break;
+        }
+
+        return {};
     }
 
-    return {};
-}
-
-bool oggStreamIsClosed (juce::InputStream& file)
-{
-    const auto header = lastOggPageHeader (file);
-    return header.has_value() && isEndOfStream (*header);
-}
+    bool oggStreamIsClosed (juce::InputStream& file)
+    {
+        const auto header = lastOggPageHeader (file);
+        return header.has_value() && isEndOfStream (*header);
+    }
 }

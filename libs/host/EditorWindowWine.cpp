@@ -21,8 +21,7 @@ namespace EditorWindow
             bool painted = false;   // painting and the wait both run on the message thread
         };
 
-        static auto* const keeper = []
-        {
+        static auto* const keeper = [] {
             auto* window = new Keeper();
             const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
             window->setBounds (screen.getRight() - 1, screen.getBottom() - 1, 1, 1);

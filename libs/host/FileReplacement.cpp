@@ -34,7 +34,7 @@ bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, 
     if (! temporary.getFile().loadFileAsData (written) || written != bytes)
     {
         error = "only " + juce::String (static_cast<juce::int64> (written.getSize())) + " of "
-                + juce::String (static_cast<juce::int64> (bytes.getSize())) + " bytes reached the disk";
+              + juce::String (static_cast<juce::int64> (bytes.getSize())) + " bytes reached the disk";
         return false;
     }
 
@@ -50,7 +50,9 @@ bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes, 
 bool mayReplace (const juce::File& target, juce::String& error)
 {
     const auto path = target.getFullPathName();
-    struct stat status {};
+    struct stat status
+    {
+    };
 
     // A file that is not there has nothing to keep; any other trouble shows when it is written.
     if (stat (path.toRawUTF8(), &status) != 0)
@@ -72,8 +74,10 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     if (a == b)
         return true;
 
-    struct stat first {}, second {};
+    struct stat first
+    {
+    }, second {};
 
     return stat (a.getFullPathName().toRawUTF8(), &first) == 0 && stat (b.getFullPathName().toRawUTF8(), &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

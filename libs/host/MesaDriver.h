@@ -10,14 +10,13 @@
     then report what the driver keeps for the process's life without naming the library. */
 inline void keepMesaDriverLoaded()
 {
-    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
-                     {
-                         const juce::String path (info->dlpi_name);
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) {
+        const juce::String path (info->dlpi_name);
 
-                         if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
-                             dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (path.contains ("dri") || path.contains ("gallium") || path.contains ("GLX_mesa"))
+            dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 
-                         return 0;
-                     },
+        return 0;
+    },
                      nullptr);
 }

@@ -17,8 +17,7 @@ namespace PlainNumber
     inline std::optional<double> parse (const juce::String& text, bool isSigned)
     {
         auto p = text.getCharPointer();
-        const auto digits = [&p]
-        {
+        const auto digits = [&p] {
             auto count = 0;
 
             for (; *p >= '0' && *p <= '9'; ++p)

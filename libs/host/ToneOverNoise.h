@@ -16,8 +16,7 @@ public:
 
         for (int c = 0; c < block.getNumChannels(); ++c)
             for (int i = 0; i < numSamples; ++i)
-                block.setSample (c, i, 0.1f * std::sin (phase + phasePerSample * static_cast<float> (i))
-                                       + random.nextFloat() * 0.004f - 0.002f);
+                block.setSample (c, i, 0.1f * std::sin (phase + phasePerSample * static_cast<float> (i)) + random.nextFloat() * 0.004f - 0.002f);
 
         phase = std::fmod (phase + phasePerSample * static_cast<float> (numSamples), juce::MathConstants<float>::twoPi);
     }

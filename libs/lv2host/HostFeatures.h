@@ -27,8 +27,7 @@ public:
     {
         const auto intType = urids.map (LV2_ATOM__Int);
         const auto floatType = urids.map (LV2_ATOM__Float);
-        const auto option = [] (LV2_URID key, LV2_URID type, uint32_t size, const void* value)
-        {
+        const auto option = [] (LV2_URID key, LV2_URID type, uint32_t size, const void* value) {
             return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, key, size, type, value };
         };
 
@@ -59,7 +58,7 @@ public:
     HostFeatures& operator= (const HostFeatures&) = delete;
 
     /** The null-terminated list lilv_plugin_instantiate takes. */
-    const LV2_Feature* const* get() const noexcept    { return features.data(); }
+    const LV2_Feature* const* get() const noexcept { return features.data(); }
 
     bool provides (const char* uri) const
     {

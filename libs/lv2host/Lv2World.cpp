@@ -11,48 +11,48 @@
 
 namespace
 {
-constexpr auto notGiven = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto notGiven = std::numeric_limits<float>::quiet_NaN();
 
-std::string textOf (const LilvNode* node)
-{
-    return node != nullptr ? lilv_node_as_string (node) : std::string();
-}
+    std::string textOf (const LilvNode* node)
+    {
+        return node != nullptr ? lilv_node_as_string (node) : std::string();
+    }
 
-/** The text of a node that the caller owns, which is freed here. */
-std::string takeText (LilvNode* node)
-{
-    auto text = textOf (node);
-    lilv_node_free (node);
-    return text;
-}
+    /** The text of a node that the caller owns, which is freed here. */
+    std::string takeText (LilvNode* node)
+    {
+        auto text = textOf (node);
+        lilv_node_free (node);
+        return text;
+    }
 
-std::vector<std::string> takeTexts (LilvNodes* nodes)
-{
-    std::vector<std::string> texts;
+    std::vector<std::string> takeTexts (LilvNodes* nodes)
+    {
+        std::vector<std::string> texts;
 
-    LILV_FOREACH (nodes, i, nodes)
+        LILV_FOREACH (nodes, i, nodes)
         texts.push_back (textOf (lilv_nodes_get (nodes, i)));
 
-    lilv_nodes_free (nodes);
-    std::sort (texts.begin(), texts.end());
-    return texts;
-}
+        lilv_nodes_free (nodes);
+        std::sort (texts.begin(), texts.end());
+        return texts;
+    }
 
-float floatOf (const LilvNode* node)
-{
-    return node != nullptr && lilv_node_is_float (node) ? lilv_node_as_float (node)
-         : node != nullptr && lilv_node_is_int (node)   ? static_cast<float> (lilv_node_as_int (node))
-                                                         : notGiven;
-}
+    float floatOf (const LilvNode* node)
+    {
+        return node != nullptr && lilv_node_is_float (node) ? lilv_node_as_float (node)
+             : node != nullptr && lilv_node_is_int (node)   ? static_cast<float> (lilv_node_as_int (node))
+                                                            : notGiven;
+    }
 
-/** The one value of subject's property in the plug-in's data, as a float or NaN. */
-float floatProperty (LilvWorld* world, const LilvNode* subject, const LilvNode* property)
-{
-    auto* value = lilv_world_get (world, subject, property, nullptr);
-    const auto result = floatOf (value);
-    lilv_node_free (value);
-    return result;
-}
+    /** The one value of subject's property in the plug-in's data, as a float or NaN. */
+    float floatProperty (LilvWorld* world, const LilvNode* subject, const LilvNode* property)
+    {
+        auto* value = lilv_world_get (world, subject, property, nullptr);
+        const auto result = floatOf (value);
+        lilv_node_free (value);
+        return result;
+    }
 }
 
 Lv2World::Impl::Impl (const std::string& lv2Path)
@@ -102,7 +102,7 @@ std::vector<std::string> Lv2World::pluginUris() const
     const auto* plugins = lilv_world_get_all_plugins (impl->world);
 
     LILV_FOREACH (plugins, i, plugins)
-        uris.push_back (textOf (lilv_plugin_get_uri (lilv_plugins_get (plugins, i))));
+    uris.push_back (textOf (lilv_plugin_get_uri (lilv_plugins_get (plugins, i))));
 
     return uris;
 }

@@ -47,8 +47,8 @@ public:
         /** The label of every preset the bundle declares, in no particular order. */
         std::vector<std::string> presetLabels;
         std::vector<std::string> types, requiredFeatures, optionalFeatures, extensionData;
-        std::vector<Port> ports;                // in index order
-        std::vector<Parameter> parameters;      // sorted by URI
+        std::vector<Port> ports;             // in index order
+        std::vector<Parameter> parameters;   // sorted by URI
         std::optional<unsigned> latencyPort;
     };
 

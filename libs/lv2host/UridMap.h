@@ -13,14 +13,12 @@ public:
     UridMap()
     {
         mapData.handle = this;
-        mapData.map = [] (LV2_URID_Map_Handle handle, const char* uri)
-        {
+        mapData.map = [] (LV2_URID_Map_Handle handle, const char* uri) {
             return static_cast<UridMap*> (handle)->map (uri);
         };
 
         unmapData.handle = this;
-        unmapData.unmap = [] (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-        {
+        unmapData.unmap = [] (LV2_URID_Unmap_Handle handle, LV2_URID urid) {
             return static_cast<UridMap*> (handle)->unmap (urid);
         };
     }

@@ -13,15 +13,15 @@ class FallingMeter
 public:
     static constexpr double fallDbPerSecond = 20.0;
 
-    void prepare (double sampleRate) noexcept    { fallFactor = std::pow (10.0, -fallDbPerSecond / (20.0 * sampleRate)); }
-    void reset() noexcept                        { level = restLevel; }
+    void prepare (double sampleRate) noexcept { fallFactor = std::pow (10.0, -fallDbPerSecond / (20.0 * sampleRate)); }
+    void reset() noexcept { level = restLevel; }
 
     void process (double magnitude) noexcept
     {
         level = magnitude > level ? magnitude : std::max (level * fallFactor, magnitude);
     }
 
-    float getLevelDb() const noexcept    { return LevelMaths::toDecibels (static_cast<float> (level)); }
+    float getLevelDb() const noexcept { return LevelMaths::toDecibels (static_cast<float> (level)); }
 
 private:
     /** LevelMaths::displayFloorDb as a magnitude: where a meter rests before any audio. */

@@ -11,8 +11,8 @@ class GateDetector
 public:
     static constexpr float timeMs = 5.0f;
 
-    void prepare (float sampleRate) noexcept    { coefficient = LevelMaths::smoothingCoefficient (sampleRate, timeMs); }
-    void reset() noexcept                       { power = 0.0f; }
+    void prepare (float sampleRate) noexcept { coefficient = LevelMaths::smoothingCoefficient (sampleRate, timeMs); }
+    void reset() noexcept { power = 0.0f; }
 
     /** Takes one sample instant's mean square over the channels; returns the smoothed power. */
     float process (float meanSquare) noexcept

@@ -50,12 +50,12 @@ void NoiseCapture::finish (bool keep) noexcept
 
         switch (current)
         {
-            case requested:         next = idle; break;
-            case capturing:         next = keep ? ended : idle; break;
-            case inBlock:           next = keep ? inBlockToEnd : inBlockToDiscard; break;
-            case inBlockToEnd:      next = keep ? inBlockToEnd : inBlockToDiscard; break;
-            case ended:             next = keep ? ended : idle; break;
-            default:                break;
+        case requested: next = idle; break;
+        case capturing: next = keep ? ended : idle; break;
+        case inBlock: next = keep ? inBlockToEnd : inBlockToDiscard; break;
+        case inBlockToEnd: next = keep ? inBlockToEnd : inBlockToDiscard; break;
+        case ended: next = keep ? ended : idle; break;
+        default: break;
         }
 
         if (next == current)
@@ -200,9 +200,9 @@ void NoiseCapture::endBlock (int framesPerChannel) noexcept
 
     for (;;)
     {
-        const auto next = current == inBlockToDiscard ? idle
+        const auto next = current == inBlockToDiscard                ? idle
                         : current == inBlockToEnd || framesLeft == 0 ? ended
-                        : capturing;
+                                                                     : capturing;
 
         if (next != capturing)
             secondsLeft.store (0.0f, std::memory_order_relaxed);

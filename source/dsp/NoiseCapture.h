@@ -94,7 +94,16 @@ private:
     // `inBlock` and the two stages after it belong to the audio side, from `beginBlock` to
     // `endBlock`; the others to the controlling side, except that the audio side may move
     // `requested` and `capturing` into a block and `capturing` to `ended`.
-    enum Stage : int { idle, requested, capturing, inBlock, inBlockToEnd, inBlockToDiscard, ended };
+    enum Stage : int
+    {
+        idle,
+        requested,
+        capturing,
+        inBlock,
+        inBlockToEnd,
+        inBlockToDiscard,
+        ended
+    };
 
     std::atomic<int> stage { idle };
     std::atomic<double> requestedSeconds { 0.0 };
@@ -114,8 +123,8 @@ private:
     int capturedFftSize = 0;
     int capturedBins = 0;
     int hopSize = 1;
-    std::int64_t framesLeft = 0;    // per channel; negative: until stopped
-    std::int64_t frames = 0;        // all channels
+    std::int64_t framesLeft = 0;   // per channel; negative: until stopped
+    std::int64_t frames = 0;       // all channels
 
     void finish (bool keep) noexcept;
 };

@@ -50,9 +50,9 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
 
     /** The detector level of the last sample of the last block, in dB: -160 after an empty block. */
-    float getInputLevelDb() const noexcept     { return inputLevelDb.load(); }
-    float getInputMeterDb() const noexcept     { return inputMeterDb.load(); }
-    float getOutputMeterDb() const noexcept    { return outputMeterDb.load(); }
+    float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
+    float getInputMeterDb() const noexcept { return inputMeterDb.load(); }
+    float getOutputMeterDb() const noexcept { return outputMeterDb.load(); }
 
 private:
     double sampleRate = 44100.0;

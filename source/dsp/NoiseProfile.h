@@ -22,7 +22,7 @@ public:
 
     void reset();
 
-    bool isEmpty() const noexcept    { return frames == 0; }
+    bool isEmpty() const noexcept { return frames == 0; }
 
     /** The noise's level at each node, in dB on the displayed spectrum's scale: the mean level
         of the bins in the node's band, which reaches half-way (on a log-frequency axis) to the

@@ -19,12 +19,15 @@ public:
     void prepare (int order);
 
     /** A zeroed buffer of `floatsPerBuffer()` floats, aligned as the plans expect. */
-    struct BufferDeleter { void operator() (float*) const noexcept; };
+    struct BufferDeleter
+    {
+        void operator() (float*) const noexcept;
+    };
     using Buffer = std::unique_ptr<float[], BufferDeleter>;
     Buffer makeBuffer() const;
 
     /** Room for a frame or its spectrum (N/2 + 1 interleaved complex bins). */
-    int floatsPerBuffer() const noexcept    { return size + 2; }
+    int floatsPerBuffer() const noexcept { return size + 2; }
 
     /** The spectrum of the `size` real samples in `frame`, as interleaved re, im
         from DC to Nyquist; `frame` is left as it was.

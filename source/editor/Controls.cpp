@@ -72,8 +72,7 @@ namespace
     constexpr EditorText switchLabel { "启用降噪", "Denoise" };
     constexpr EditorText switchOnName { "开", "On" };
     constexpr EditorText switchOffName { "关", "Off" };
-    constexpr std::array<EditorText, EditorLayout::numKnobs> knobLabels { { { "阈值", "Threshold" }, { "比例", "Ratio" }, { "启动", "Attack" },
-                                                                             { "释放", "Release" }, { "衰减上限", "Range" } } };
+    constexpr std::array<EditorText, EditorLayout::numKnobs> knobLabels { { { "阈值", "Threshold" }, { "比例", "Ratio" }, { "启动", "Attack" }, { "释放", "Release" }, { "衰减上限", "Range" } } };
 }
 
 namespace Controls
@@ -126,11 +125,11 @@ namespace Controls
     {
         switch (knob)
         {
-            case 0:  return juce::String (value, 1) + " dB";
-            case 1:  return juce::String (value, value < twoDecimalsBelow ? 1 : 0) + " : 1";
-            case 2:  return juce::String (value, value < twoDecimalsBelow ? 2 : 1) + " ms";
-            case 3:  return juce::String (static_cast<int> (value)) + " ms";
-            default: return juce::String (value, 1) + " dB";
+        case 0: return juce::String (value, 1) + " dB";
+        case 1: return juce::String (value, value < twoDecimalsBelow ? 1 : 0) + " : 1";
+        case 2: return juce::String (value, value < twoDecimalsBelow ? 2 : 1) + " ms";
+        case 3: return juce::String (static_cast<int> (value)) + " ms";
+        default: return juce::String (value, 1) + " dB";
         }
     }
 }

@@ -28,21 +28,19 @@ namespace EditorLayout
     inline constexpr float knobRadius = 26.0f;
     inline constexpr float knobHitRadius = 32.0f;
 
-    inline constexpr std::array<juce::Point<float>, numKnobs> knobCentres {{ { 668.0f, 158.0f }, { 776.0f, 158.0f },
-                                                                             { 668.0f, 266.0f }, { 776.0f, 266.0f },
-                                                                             { 722.0f, 432.0f } }};
+    inline constexpr std::array<juce::Point<float>, numKnobs> knobCentres { { { 668.0f, 158.0f }, { 776.0f, 158.0f }, { 668.0f, 266.0f }, { 776.0f, 266.0f }, { 722.0f, 432.0f } } };
 
-    inline const juce::Rectangle<float> logoBadge       { 16.0f, 12.0f, 24.0f, 24.0f };
+    inline const juce::Rectangle<float> logoBadge { 16.0f, 12.0f, 24.0f, 24.0f };
     inline const juce::Rectangle<float> sampleRateBadge { 690.0f, 13.0f, 76.0f, 22.0f };
-    inline const juce::Rectangle<float> latencyBadge    { 772.0f, 13.0f, 72.0f, 22.0f };
-    inline const juce::Rectangle<float> gateSection     { 16.0f, 54.0f, 828.0f, 278.0f };
-    inline const juce::Rectangle<float> gateDisplay     { 32.0f, 88.0f, 560.0f, 232.0f };
+    inline const juce::Rectangle<float> latencyBadge { 772.0f, 13.0f, 72.0f, 22.0f };
+    inline const juce::Rectangle<float> gateSection { 16.0f, 54.0f, 828.0f, 278.0f };
+    inline const juce::Rectangle<float> gateDisplay { 32.0f, 88.0f, 560.0f, 232.0f };
     inline const juce::Rectangle<float> spectralSection { 16.0f, 340.0f, 828.0f, 274.0f };
     inline const juce::Rectangle<float> spectrumDisplay { 32.0f, 374.0f, 560.0f, 226.0f };
-    inline const juce::Rectangle<float> denoiseSwitch   { 700.0f, 348.0f, 128.0f, 26.0f };
-    inline const juce::Rectangle<float> reductionMeter  { 700.0f, 500.0f, 44.0f, 84.0f };
-    inline const juce::Rectangle<float> reductionLabel  { 676.0f, 590.0f, 92.0f, 14.0f };
-    inline const juce::Rectangle<float> footerLine      { 0.0f, 618.0f, 860.0f, 16.0f };
+    inline const juce::Rectangle<float> denoiseSwitch { 700.0f, 348.0f, 128.0f, 26.0f };
+    inline const juce::Rectangle<float> reductionMeter { 700.0f, 500.0f, 44.0f, 84.0f };
+    inline const juce::Rectangle<float> reductionLabel { 676.0f, 590.0f, 92.0f, 14.0f };
+    inline const juce::Rectangle<float> footerLine { 0.0f, 618.0f, 860.0f, 16.0f };
 
     /** The spectrum display's plot: inset from the panel, below its legend row. */
     inline constexpr float plotSideInset = 18.0f;
@@ -54,7 +52,8 @@ namespace EditorLayout
         spectrumDisplay.getX() + plotSideInset,
         spectrumDisplay.getY() + plotTopInset,
         juce::jmax (spectrumDisplay.getWidth() - 2.0f * plotSideInset, 0.0f),
-        juce::jmax (juce::jmax (spectrumDisplay.getHeight() - plotVerticalTrim, 0.0f) - plotLegendRow, 0.0f) };
+        juce::jmax (juce::jmax (spectrumDisplay.getHeight() - plotVerticalTrim, 0.0f) - plotLegendRow, 0.0f)
+    };
 
     /** The level range of the curve plot and of the gate's transfer plot, dB, from
         LevelMaths::displayFloorDb up to 0 dB. */

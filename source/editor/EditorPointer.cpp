@@ -76,11 +76,11 @@ juce::String QuellorAudioProcessorEditor::knobParameterId (int knob)
 {
     switch (knob)
     {
-        case 0:  return ParameterIds::threshold;
-        case 1:  return ParameterIds::ratio;
-        case 2:  return ParameterIds::attack;
-        case 3:  return ParameterIds::release;
-        default: return ParameterIds::denoiseRange;
+    case 0: return ParameterIds::threshold;
+    case 1: return ParameterIds::ratio;
+    case 2: return ParameterIds::attack;
+    case 3: return ParameterIds::release;
+    default: return ParameterIds::denoiseRange;
     }
 }
 

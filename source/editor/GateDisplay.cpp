@@ -31,10 +31,10 @@ namespace
         float hp = u - hs - g;
         float yp = yt + hp;
 
-        float t (float db) const    { return juce::jlimit (0.0f, 1.0f, (db - LevelMaths::displayFloorDb) / EditorLayout::levelSpanDb); }
-        float x (float db) const    { return x0 + w * t (db); }
-        float y (float db) const    { return yp - hp * t (db); }
-        float yh (float db) const   { return yb - hs * juce::jlimit (0.0f, 1.0f, (db - stripFloorDb) / stripSpanDb); }
+        float t (float db) const { return juce::jlimit (0.0f, 1.0f, (db - LevelMaths::displayFloorDb) / EditorLayout::levelSpanDb); }
+        float x (float db) const { return x0 + w * t (db); }
+        float y (float db) const { return yp - hp * t (db); }
+        float yh (float db) const { return yb - hs * juce::jlimit (0.0f, 1.0f, (db - stripFloorDb) / stripSpanDb); }
     };
 
     constexpr std::array<int, 5> gridLevels { -80, -60, -40, -20, 0 };
@@ -242,7 +242,7 @@ namespace GateDisplay
             g.drawShadow (bar, gateBarCorner, Palette::rose.withAlpha (barShadowAlpha), barShadowBlur, barShadowOffset);
             g.fillRoundedRectGradient (bar, gateBarCorner, Palette::roseLight, Palette::rose, true);
             g.fillRoundedRect ({ glossLeft, bar.getY(), glossWidth, juce::jmax (juce::jmin (hb, glossMaxHeight), 0.0f) }, glossCorner,
-                              Palette::white.withAlpha (glossAlpha));
+                               Palette::white.withAlpha (glossAlpha));
 
             const auto edgeY = bar.getY() + hb - edgeLift;
             g.drawLine ({ edgeLeft, edgeY }, { edgeRight, edgeY }, gateLineThickness, Palette::white.withAlpha (edgeAlpha));

@@ -96,25 +96,25 @@ public:
 
     /** The stand-in for a control (see EditorControls) that takes its keyboard focus and
         speaks for it to assistive technology. */
-    ControlTarget& getControlTarget (int control) const     { return *controlTargets[static_cast<size_t> (control)]; }
+    ControlTarget& getControlTarget (int control) const { return *controlTargets[static_cast<size_t> (control)]; }
 
     /** Where knob `knob`'s value text lies: a click there types a new value. */
     static juce::Rectangle<float> knobValueBox (int knob);
 
-    Language getLanguage() const noexcept           { return language; }
+    Language getLanguage() const noexcept { return language; }
 
     /** Shows every text in this language from the next frame on and remembers it for the user. */
     void setLanguage (Language newLanguage);
 
     //==============================================================================
     /** The picture last handed to the renderer (message thread). */
-    const EditorFrame& getShownFrame() const noexcept   { return *shownFrame; }
+    const EditorFrame& getShownFrame() const noexcept { return *shownFrame; }
 
     /** How many texts the painters drew with characters that the glyph atlas lacks (drawn blank). */
-    int getTextsWithMissingGlyphs() const noexcept  { return ui.getTextsWithMissingGlyphs(); }
+    int getTextsWithMissingGlyphs() const noexcept { return ui.getTextsWithMissingGlyphs(); }
 
     /** How many frames the renderer has completed since the editor opened. */
-    int getFramesRendered() const noexcept          { return ui.getFramesCompleted(); }
+    int getFramesRendered() const noexcept { return ui.getFramesCompleted(); }
 
 private:
     // The frame routines (GL thread); the painters they call live in a file per group.

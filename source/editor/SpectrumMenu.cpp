@@ -154,7 +154,8 @@ void SpectrumMenu::paint (GLUi& g, const EditorFrame& frame)
         if (hot)
             g.fillRoundedRect (area, menuHighlightCorner, Palette::amber.withAlpha (menuHighlightAlpha));
 
-        const auto labelColour = ! enabled ? Palette::axisGrey.withAlpha (menuDisabledAlpha) : hot ? Palette::white : Palette::mist;
+        const auto labelColour = ! enabled ? Palette::axisGrey.withAlpha (menuDisabledAlpha) : hot ? Palette::white
+                                                                                                   : Palette::mist;
         g.drawText (label (item, frame.language), text, juce::Justification::centredLeft, menuTextSize, labelColour, false);
 
         if (isLearningItem (item))

@@ -17,7 +17,7 @@ public:
     void prepare (double sampleRate) noexcept;
 
     /** True while the output is the processed signal alone, with no switch under way. */
-    bool isProcessed() const noexcept     { return position <= 0.0f; }
+    bool isProcessed() const noexcept { return position <= 0.0f; }
 
     /** Writes into bypassedInOut the processed signal, the bypassed one already in it, or a
         fade between them that moves towards the bypassed end if bypassed, else the other.

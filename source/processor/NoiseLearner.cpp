@@ -52,8 +52,7 @@ bool NoiseLearner::collect()
     lastCaptureSteady = taken.levelSpreadDb <= NoiseCapture::steadySpreadDb;
     const auto levels = profile.nodeLevelsDb();
 
-    setNodes ([&] (int node, const juce::NormalisableRange<float>& range)
-    {
+    setNodes ([&] (int node, const juce::NormalisableRange<float>& range) {
         return juce::jlimit (range.start, range.end, levels[static_cast<size_t> (node)] + marginDb);
     });
 
@@ -66,8 +65,7 @@ void NoiseLearner::resetCurve()
     profile.reset();
     lastCaptureSteady = true;
 
-    setNodes ([this] (int node, const juce::NormalisableRange<float>& range)
-    {
+    setNodes ([this] (int node, const juce::NormalisableRange<float>& range) {
         auto* parameter = parameters.getParameter (ParameterIds::denoiseNode (node + 1));
         return range.convertFrom0to1 (parameter->getDefaultValue());
     });

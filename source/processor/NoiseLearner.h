@@ -45,14 +45,14 @@ public:
     /** False when the last capture taken in varied much more than steady noise does (speech or
         music in it, say); its curve was set all the same. True before any capture, and again
         once a new one starts or the curve is reset. */
-    bool wasLastCaptureSteady() const noexcept    { return lastCaptureSteady; }
+    bool wasLastCaptureSteady() const noexcept { return lastCaptureSteady; }
 
     /** Every node back to its default, and what was learned forgotten, a capture that runs or
         waits to be taken included. */
     void resetCurve();
 
     /** For the audio thread only: the capture the denoiser adds its frames to. */
-    NoiseCapture& getCapture() noexcept    { return capture; }
+    NoiseCapture& getCapture() noexcept { return capture; }
 
 private:
     juce::AudioProcessorValueTreeState& parameters;

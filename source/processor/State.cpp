@@ -167,7 +167,7 @@ void QuellorAudioProcessor::repairRestoredValues (juce::ValueTree& state) const
                                  : static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue()));
             const auto held = std::isfinite (value)
                                 ? range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
-                                                                                              static_cast<double> (range.end), value)))
+                                                                                            static_cast<double> (range.end), value)))
                                 : current;
             child.setProperty (valueProperty, held, nullptr);
         }

@@ -29,7 +29,11 @@ namespace StateLimits
 
     /** How a text may end its lines: states are written on one line, files JUCE writes (the
         standalone app's settings) end each line with a carriage return and a line feed. */
-    enum class LineEnds { lineFeed, carriageReturnLineFeed };
+    enum class LineEnds
+    {
+        lineFeed,
+        carriageReturnLineFeed
+    };
 
     /** Whether the text holds no control character but tab, line feed (after a carriage
         return where lineEnds allows that) and a final zero. Every control character in a

@@ -26,11 +26,11 @@ public:
     /** Does nothing on an empty stack. */
     void pop();
 
-    void clear()                { rectangles.clear(); }
-    bool isEmpty() const        { return rectangles.empty(); }
+    void clear() { rectangles.clear(); }
+    bool isEmpty() const { return rectangles.empty(); }
 
     /** The clip in force; only valid while the stack is not empty. */
-    const juce::Rectangle<float>& top() const   { return rectangles.back(); }
+    const juce::Rectangle<float>& top() const { return rectangles.back(); }
 
     /** The clip in force mapped to device pixels, or a disabled clip for an empty stack. */
     DeviceClip toDevice (const CanvasFit& fit) const;

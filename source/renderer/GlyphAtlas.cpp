@@ -92,8 +92,7 @@ namespace
 
         for (const auto codePoint : codePoints)
         {
-            auto candidate = std::find_if (candidates.begin(), candidates.end(), [codePoint] (const juce::Font& font)
-            {
+            auto candidate = std::find_if (candidates.begin(), candidates.end(), [codePoint] (const juce::Font& font) {
                 const auto typeface = font.getTypefacePtr();
                 return typeface != nullptr && typeface->getNominalGlyphForCodepoint (codePoint).has_value();
             });

@@ -71,83 +71,83 @@ namespace
 
 namespace TextLayout
 {
-int nearestSizeIndex (float size)
-{
-    if (std::isnan (size))
-        return 0;
-
-    auto best = 0;
-
-    for (int i = 1; i < GlyphAtlas::numSizes; ++i)
-        if (std::abs (GlyphAtlas::sizes[static_cast<size_t> (i)] - size)
-              < std::abs (GlyphAtlas::sizes[static_cast<size_t> (best)] - size))
-            best = i;
-
-    return best;
-}
-
-float textWidth (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold)
-{
-    const auto i = nearestSizeIndex (size);
-    const auto& table = atlas.table (i, bold);
-
-    if (table.empty())
-        return 0.0f;
-
-    return lineWidth (table, text, size, size / GlyphAtlas::sizes[static_cast<size_t> (i)]);
-}
-
-bool coversText (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold)
-{
-    const auto& table = atlas.table (nearestSizeIndex (size), bold);
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p != '\n' && *p != '\r' && table.find (*p) == table.end())
-            return false;
-
-    return true;
-}
-
-void appendText (std::vector<float>& batch, const GlyphAtlas& atlas, const juce::String& text,
-                 const juce::Rectangle<float>& area, juce::Justification justification,
-                 float size, juce::Colour colour, bool bold)
-{
-    const auto i = nearestSizeIndex (size);
-    const auto& table = atlas.table (i, bold);
-
-    if (text.isEmpty() || colour.isTransparent() || table.empty())
-        return;
-
-    juce::StringArray lines;
-    lines.addLines (text);
-
-    if (lines.isEmpty())
-        lines.add ({});
-
-    const auto sizeIndex = static_cast<size_t> (i);
-    const auto k = size / GlyphAtlas::sizes[sizeIndex];
-    const auto lineHeight = (atlas.ascent[sizeIndex] + atlas.descent[sizeIndex]) * k * lineSpacing;
-    const auto totalHeight = static_cast<float> (lines.size()) * lineHeight;
-
-    auto top = area.getY();
-
-    if (justification.testFlags (juce::Justification::verticallyCentred))
-        top = area.getCentreY() - totalHeight * 0.5f;
-    else if (justification.testFlags (juce::Justification::bottom))
-        top = area.getBottom() - totalHeight;
-
-    for (const auto& line : lines)
+    int nearestSizeIndex (float size)
     {
-        const auto width = lineWidth (table, line, size, k);
-        auto x = area.getX();
+        if (std::isnan (size))
+            return 0;
 
-        if (justification.testFlags (juce::Justification::horizontallyCentred))
-            x = area.getCentreX() - width * 0.5f;
-        else if (justification.testFlags (juce::Justification::right))
-            x = area.getRight() - width;
+        auto best = 0;
 
-        appendGlyphRun (batch, table, line, x, top + k * atlas.ascent[sizeIndex], size, k, colour);
-        top += lineHeight;
+        for (int i = 1; i < GlyphAtlas::numSizes; ++i)
+            if (std::abs (GlyphAtlas::sizes[static_cast<size_t> (i)] - size)
+                < std::abs (GlyphAtlas::sizes[static_cast<size_t> (best)] - size))
+                best = i;
+
+        return best;
     }
-}
+
+    float textWidth (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold)
+    {
+        const auto i = nearestSizeIndex (size);
+        const auto& table = atlas.table (i, bold);
+
+        if (table.empty())
+            return 0.0f;
+
+        return lineWidth (table, text, size, size / GlyphAtlas::sizes[static_cast<size_t> (i)]);
+    }
+
+    bool coversText (const GlyphAtlas& atlas, const juce::String& text, float size, bool bold)
+    {
+        const auto& table = atlas.table (nearestSizeIndex (size), bold);
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p != '\n' && *p != '\r' && table.find (*p) == table.end())
+                return false;
+
+        return true;
+    }
+
+    void appendText (std::vector<float>& batch, const GlyphAtlas& atlas, const juce::String& text,
+                     const juce::Rectangle<float>& area, juce::Justification justification,
+                     float size, juce::Colour colour, bool bold)
+    {
+        const auto i = nearestSizeIndex (size);
+        const auto& table = atlas.table (i, bold);
+
+        if (text.isEmpty() || colour.isTransparent() || table.empty())
+            return;
+
+        juce::StringArray lines;
+        lines.addLines (text);
+
+        if (lines.isEmpty())
+            lines.add ({});
+
+        const auto sizeIndex = static_cast<size_t> (i);
+        const auto k = size / GlyphAtlas::sizes[sizeIndex];
+        const auto lineHeight = (atlas.ascent[sizeIndex] + atlas.descent[sizeIndex]) * k * lineSpacing;
+        const auto totalHeight = static_cast<float> (lines.size()) * lineHeight;
+
+        auto top = area.getY();
+
+        if (justification.testFlags (juce::Justification::verticallyCentred))
+            top = area.getCentreY() - totalHeight * 0.5f;
+        else if (justification.testFlags (juce::Justification::bottom))
+            top = area.getBottom() - totalHeight;
+
+        for (const auto& line : lines)
+        {
+            const auto width = lineWidth (table, line, size, k);
+            auto x = area.getX();
+
+            if (justification.testFlags (juce::Justification::horizontallyCentred))
+                x = area.getCentreX() - width * 0.5f;
+            else if (justification.testFlags (juce::Justification::right))
+                x = area.getRight() - width;
+
+            appendGlyphRun (batch, table, line, x, top + k * atlas.ascent[sizeIndex], size, k, colour);
+            top += lineHeight;
+        }
+    }
 }

@@ -25,9 +25,9 @@ public:
         settingsFile = options.getDefaultFile();
     }
 
-    const juce::String getApplicationName() override           { return JucePlugin_Name; }
-    const juce::String getApplicationVersion() override        { return JucePlugin_VersionString; }
-    bool moreThanOneInstanceAllowed() override                 { return true; }
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override
@@ -70,8 +70,7 @@ public:
     {
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
-            juce::Timer::callAfterDelay (100, []
-            {
+            juce::Timer::callAfterDelay (100, [] {
                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                     app->systemRequestedQuit();
             });

@@ -18,10 +18,8 @@ namespace
         int format;
     };
 
-    constexpr Name containers[] { { "wav", SF_FORMAT_WAV }, { "aiff", SF_FORMAT_AIFF }, { "au", SF_FORMAT_AU },
-                                  { "w64", SF_FORMAT_W64 }, { "rf64", SF_FORMAT_RF64 } };
-    constexpr Name encodings[] { { "pcm16", SF_FORMAT_PCM_16 }, { "float", SF_FORMAT_FLOAT }, { "ima-adpcm", SF_FORMAT_IMA_ADPCM },
-                                 { "ms-adpcm", SF_FORMAT_MS_ADPCM }, { "gsm", SF_FORMAT_GSM610 } };
+    constexpr Name containers[] { { "wav", SF_FORMAT_WAV }, { "aiff", SF_FORMAT_AIFF }, { "au", SF_FORMAT_AU }, { "w64", SF_FORMAT_W64 }, { "rf64", SF_FORMAT_RF64 } };
+    constexpr Name encodings[] { { "pcm16", SF_FORMAT_PCM_16 }, { "float", SF_FORMAT_FLOAT }, { "ima-adpcm", SF_FORMAT_IMA_ADPCM }, { "ms-adpcm", SF_FORMAT_MS_ADPCM }, { "gsm", SF_FORMAT_GSM610 } };
 
     template <size_t size>
     int lookUp (const Name (&names)[size], const char* name)

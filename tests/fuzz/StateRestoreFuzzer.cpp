@@ -87,7 +87,8 @@ namespace
 
             if (std::isfinite (given)
                 && std::abs (juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), given)
-                             - static_cast<double> (newValue)) <= tolerance)
+                             - static_cast<double> (newValue))
+                       <= tolerance)
                 return true;
         }
 
@@ -162,8 +163,7 @@ namespace
             const auto& id = parameters[i].parameter->getParameterID();
             const auto plain = static_cast<double> (parameters[i].plain->load());
 
-            const auto holdsValue = [&] (const juce::XmlElement* element)
-            {
+            const auto holdsValue = [&] (const juce::XmlElement* element) {
                 return element->getStringAttribute ("id") == id
                     && element->hasAttribute ("value")
                     && std::abs (readSavedNumber (element->getStringAttribute ("value")) - plain)

@@ -31,8 +31,8 @@ namespace
     /** JUCE's trailer as the end of a state shows it. */
     struct Trailer
     {
-        bool present = false;       // the state ends in the trailer's word
-        bool fits = false;          // its size field and zero field lie inside the state
+        bool present = false;   // the state ends in the trailer's word
+        bool fits = false;      // its size field and zero field lie inside the state
         juce::MemoryBlock privateData;
         size_t pluginPartBytes = 0;
     };
@@ -98,8 +98,7 @@ namespace
             if (component == nullptr)
                 fault ("the bundle's plug-in has no VST3 component");
 
-            const auto saveWithBypass = [this] (float bypass)
-            {
+            const auto saveWithBypass = [this] (float bypass) {
                 plugin->getBypassParameter()->setValueNotifyingHost (bypass);
 
                 // One block, so that the component takes the controller's edits.

@@ -4,8 +4,8 @@
 #include "Vst3Factory.h"
 
 #if JUCE_LINUX
- #include <dlfcn.h>
- #include <link.h>
+#include <dlfcn.h>
+#include <link.h>
 #endif
 
 TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
@@ -50,16 +50,16 @@ TEST (Factory, DescribesTheModuleAndItsThreeClassesAsHostsSeeThem)
         EXPECT_EQ (actual.classIdWords(), expected[i].id);
     }
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // Windows hosts read the 16 bytes in COM's order: the first word little-endian, the second
     // as two little-endian halves (high half first), the last two big-endian.
     const std::array<juce::uint8, 16> processorBytes { 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA,
-                                                      'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
-   #else
+                                                       'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
+#else
     // Outside Windows the SDK keeps the 16 bytes in plain big-endian order.
     const std::array<juce::uint8, 16> processorBytes { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
-                                                      'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
-   #endif
+                                                       'M', 'a', 'n', 'u', 'Q', 'l', 'r', '4' };
+#endif
     EXPECT_EQ (record.classes[0].classId, processorBytes);
 }
 

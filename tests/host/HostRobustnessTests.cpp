@@ -16,100 +16,100 @@
 
 namespace
 {
-constexpr double robustnessRate = 48000.0;
-constexpr int robustnessBlockSize = 256;
+    constexpr double robustnessRate = 48000.0;
+    constexpr int robustnessBlockSize = 256;
 
-/** Plays noise through the plug-in on a thread of its own, as a host's audio thread
+    /** Plays noise through the plug-in on a thread of its own, as a host's audio thread
     does, until it is stopped; remembers whether any output sample was not finite.
 */
-class PlayingHost
-{
-public:
-    explicit PlayingHost (juce::AudioPluginInstance& pluginToPlay)
-        : plugin (pluginToPlay), thread ([this] { play(); })
+    class PlayingHost
     {
-    }
-
-    ~PlayingHost()    { stop(); }
-
-    void stop()
-    {
-        playing = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    long blocksPlayed() const           { return blocks.load(); }
-    bool gaveNonFiniteOutput() const    { return nonFinite.load(); }
-
-    /** Pumps the message thread until the audio thread has played this many more blocks. */
-    bool playFor (long moreBlocks)
-    {
-        const auto target = blocksPlayed() + moreBlocks;
-        return MessagePump::runUntil ([this, target] { return blocksPlayed() >= target; }, 20000);
-    }
-
-private:
-    void play()
-    {
-        juce::AudioBuffer<float> buffer (2, robustnessBlockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (5);
-
-        while (playing)
+    public:
+        explicit PlayingHost (juce::AudioPluginInstance& pluginToPlay)
+            : plugin (pluginToPlay), thread ([this] { play(); })
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < robustnessBlockSize; ++i)
-                    buffer.setSample (c, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
-
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-
-            if (! Buffers::allFinite (buffer))
-                nonFinite = true;
-
-            blocks.fetch_add (1);
         }
-    }
 
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> playing { true }, nonFinite { false };
-    std::atomic<long> blocks { 0 };
-    std::thread thread;
-};
+        ~PlayingHost() { stop(); }
 
-class HostRobustness : public ::testing::Test
-{
-protected:
-    void SetUp() override
+        void stop()
+        {
+            playing = false;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        long blocksPlayed() const { return blocks.load(); }
+        bool gaveNonFiniteOutput() const { return nonFinite.load(); }
+
+        /** Pumps the message thread until the audio thread has played this many more blocks. */
+        bool playFor (long moreBlocks)
+        {
+            const auto target = blocksPlayed() + moreBlocks;
+            return MessagePump::runUntil ([this, target] { return blocksPlayed() >= target; }, 20000);
+        }
+
+    private:
+        void play()
+        {
+            juce::AudioBuffer<float> buffer (2, robustnessBlockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (5);
+
+            while (playing)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < robustnessBlockSize; ++i)
+                        buffer.setSample (c, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+
+                plugin.processBlock (buffer, midi);
+                midi.clear();
+
+                if (! Buffers::allFinite (buffer))
+                    nonFinite = true;
+
+                blocks.fetch_add (1);
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::atomic<bool> playing { true }, nonFinite { false };
+        std::atomic<long> blocks { 0 };
+        std::thread thread;
+    };
+
+    class HostRobustness : public ::testing::Test
     {
-        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, robustnessRate, robustnessBlockSize));
-    }
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (PluginHost::prepare (*plugin, 2, robustnessRate, robustnessBlockSize));
+        }
 
-    juce::AudioProcessorParameter& parameter (const juce::String& id)
-    {
-        return *PluginHost::findParameter (*plugin, id);
-    }
+        juce::AudioProcessorParameter& parameter (const juce::String& id)
+        {
+            return *PluginHost::findParameter (*plugin, id);
+        }
 
-    /** With denoising off and ratio 1 the output is the input delayed by the latency. */
-    void expectTransparent()
-    {
-        const auto input = Signals::noise (2, 40 * robustnessBlockSize, 0.4, 77);
-        auto audio = Buffers::fromChannels (input);
-        PluginHost::process (*plugin, audio, robustnessBlockSize);
+        /** With denoising off and ratio 1 the output is the input delayed by the latency. */
+        void expectTransparent()
+        {
+            const auto input = Signals::noise (2, 40 * robustnessBlockSize, 0.4, 77);
+            auto audio = Buffers::fromChannels (input);
+            PluginHost::process (*plugin, audio, robustnessBlockSize);
 
-        // The first frame still holds audio from before this run.
-        const auto expected = Signals::delayed (input, plugin->getLatencySamples());
+            // The first frame still holds audio from before this run.
+            const auto expected = Signals::delayed (input, plugin->getLatencySamples());
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 2 * plugin->getLatencySamples(); i < audio.getNumSamples(); ++i)
-                ASSERT_NEAR (audio.getSample (c, i), expected[static_cast<size_t> (c)][static_cast<size_t> (i)], 2.0e-6)
-                    << "channel " << c << " sample " << i;
-    }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 2 * plugin->getLatencySamples(); i < audio.getNumSamples(); ++i)
+                    ASSERT_NEAR (audio.getSample (c, i), expected[static_cast<size_t> (c)][static_cast<size_t> (i)], 2.0e-6)
+                        << "channel " << c << " sample " << i;
+        }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt (robustnessRate, robustnessBlockSize);
-};
+        std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt (robustnessRate, robustnessBlockSize);
+    };
 }
 
 TEST_F (HostRobustness, ParametersFuzzedWhileProcessingNeverGiveNonFiniteOutput)
@@ -224,8 +224,7 @@ TEST_F (HostRobustness, AutomationFromABackgroundThreadReachesTheAudio)
 
     // A host's automation thread: sweeps the gate and the denoiser while audio plays,
     // and leaves them transparent.
-    std::thread automation ([this, &automating]
-    {
+    std::thread automation ([this, &automating] {
         for (int step = 0; step < 4000; ++step)
         {
             const auto phase = static_cast<float> (step % 100) / 100.0f;

@@ -15,51 +15,51 @@
 
 namespace
 {
-/** Plans, runs and destroys real transforms of the sizes the plug-in uses, in the host's
+    /** Plans, runs and destroys real transforms of the sizes the plug-in uses, in the host's
     copy of FFTW, on a thread of its own until stopped. */
-class HostTransforms
-{
-public:
-    HostTransforms() : thread ([this] { run(); }) {}
-
-    ~HostTransforms()
+    class HostTransforms
     {
-        running = false;
-        thread.join();
-    }
+    public:
+        HostTransforms() : thread ([this] { run(); }) {}
 
-    long transformsDone() const    { return done.load(); }
-
-private:
-    void run()
-    {
-        while (running)
+        ~HostTransforms()
         {
-            for (int size = 64; size <= 4096; size *= 2)
+            running = false;
+            thread.join();
+        }
+
+        long transformsDone() const { return done.load(); }
+
+    private:
+        void run()
+        {
+            while (running)
             {
-                auto* samples = fftwf_alloc_real (static_cast<size_t> (size));
-                auto* bins = fftwf_alloc_complex (static_cast<size_t> (size / 2 + 1));
+                for (int size = 64; size <= 4096; size *= 2)
+                {
+                    auto* samples = fftwf_alloc_real (static_cast<size_t> (size));
+                    auto* bins = fftwf_alloc_complex (static_cast<size_t> (size / 2 + 1));
 
-                for (int i = 0; i < size; ++i)
-                    samples[i] = static_cast<float> (i % 7);
+                    for (int i = 0; i < size; ++i)
+                        samples[i] = static_cast<float> (i % 7);
 
-                auto* forward = fftwf_plan_dft_r2c_1d (size, samples, bins, FFTW_ESTIMATE);
-                auto* inverse = fftwf_plan_dft_c2r_1d (size, bins, samples, FFTW_ESTIMATE);
-                fftwf_execute (forward);
-                fftwf_execute (inverse);
-                fftwf_destroy_plan (forward);
-                fftwf_destroy_plan (inverse);
-                fftwf_free (bins);
-                fftwf_free (samples);
-                done.fetch_add (1);
+                    auto* forward = fftwf_plan_dft_r2c_1d (size, samples, bins, FFTW_ESTIMATE);
+                    auto* inverse = fftwf_plan_dft_c2r_1d (size, bins, samples, FFTW_ESTIMATE);
+                    fftwf_execute (forward);
+                    fftwf_execute (inverse);
+                    fftwf_destroy_plan (forward);
+                    fftwf_destroy_plan (inverse);
+                    fftwf_free (bins);
+                    fftwf_free (samples);
+                    done.fetch_add (1);
+                }
             }
         }
-    }
 
-    std::atomic<bool> running { true };
-    std::atomic<long> done { 0 };
-    std::thread thread;
-};
+        std::atomic<bool> running { true };
+        std::atomic<long> done { 0 };
+        std::thread thread;
+    };
 }
 
 TEST (HostSideFftw, ThePluginPlansAndPlaysBesideTheHostsOwnFftwInUseOnAnotherThread)

@@ -12,45 +12,45 @@
 
 namespace
 {
-constexpr double hostRate = 48000.0;
-constexpr int hostBlockSize = 512;
-constexpr int numBlocks = 90;
-constexpr int hostileBlock = 30;
+    constexpr double hostRate = 48000.0;
+    constexpr int hostBlockSize = 512;
+    constexpr int numBlocks = 90;
+    constexpr int hostileBlock = 30;
 
-// Uniform noise of this amplitude has an RMS of -50 dBFS.
-const double quietNoiseAmplitude = std::pow (10.0, -50.0 / 20.0) * std::sqrt (3.0);
+    // Uniform noise of this amplitude has an RMS of -50 dBFS.
+    const double quietNoiseAmplitude = std::pow (10.0, -50.0 / 20.0) * std::sqrt (3.0);
 
-struct Hostile
-{
-    const char* name;
-    float value;
-};
+    struct Hostile
+    {
+        const char* name;
+        float value;
+    };
 
-const Hostile hostileValues[] {
-    { "NaN", std::numeric_limits<float>::quiet_NaN() },
-    { "+inf", std::numeric_limits<float>::infinity() },
-    { "-inf", -std::numeric_limits<float>::infinity() },
-    { "1e20", 1.0e20f },
-    { "-3e38", -3.0e38f },
-    { "denormal", std::numeric_limits<float>::denorm_min() * 7.0f },
-};
+    const Hostile hostileValues[] {
+        { "NaN", std::numeric_limits<float>::quiet_NaN() },
+        { "+inf", std::numeric_limits<float>::infinity() },
+        { "-inf", -std::numeric_limits<float>::infinity() },
+        { "1e20", 1.0e20f },
+        { "-3e38", -3.0e38f },
+        { "denormal", std::numeric_limits<float>::denorm_min() * 7.0f },
+    };
 
-void setPlain (juce::AudioPluginInstance& plugin, const juce::String& id, float value)
-{
-    PluginHost::setPlainValue (*PluginHost::findParameter (plugin, id), value);
-}
+    void setPlain (juce::AudioPluginInstance& plugin, const juce::String& id, float value)
+    {
+        PluginHost::setPlainValue (*PluginHost::findParameter (plugin, id), value);
+    }
 
-/** Quiet noise with one whole block replaced by the hostile value. */
-juce::AudioBuffer<float> withHostileBlock (const Signals::Channels& noise, float value)
-{
-    auto audio = Buffers::fromChannels (noise);
+    /** Quiet noise with one whole block replaced by the hostile value. */
+    juce::AudioBuffer<float> withHostileBlock (const Signals::Channels& noise, float value)
+    {
+        auto audio = Buffers::fromChannels (noise);
 
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < hostBlockSize; ++i)
-            audio.setSample (c, hostileBlock * hostBlockSize + i, value);
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int i = 0; i < hostBlockSize; ++i)
+                audio.setSample (c, hostileBlock * hostBlockSize + i, value);
 
-    return audio;
-}
+        return audio;
+    }
 }
 
 TEST (HostileInput, AfterABlockOfItTheGateBehavesAsIfThatBlockHadBeenSilent)
@@ -89,7 +89,8 @@ TEST (HostileInput, AfterABlockOfItTheGateBehavesAsIfThatBlockHadBeenSilent)
         for (int c = 0; c < 2; ++c)
             for (int i = from; i < audio.getNumSamples(); ++i)
                 ASSERT_NEAR (audio.getSample (c, i), expected[static_cast<size_t> (c)][static_cast<size_t> (i)],
-                             2.0e-4 * quietNoiseAmplitude) << "channel " << c << " sample " << i;
+                             2.0e-4 * quietNoiseAmplitude)
+                    << "channel " << c << " sample " << i;
 
         // Settled, the gate puts -50 dBFS noise at -40 - 10 * 10 = -140 dBFS; a detector
         // stuck at +inf would leave it at -50 dBFS.
@@ -154,21 +155,25 @@ TEST (HostileInput, WhileBypassedItIsPassedOnAsSilence)
 
 namespace
 {
-double rmsOf (const juce::AudioBuffer<float>& audio, int from)
-{
-    auto sum = 0.0;
+    double rmsOf (const juce::AudioBuffer<float>& audio, int from)
+    {
+        auto sum = 0.0;
 
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = from; i < audio.getNumSamples(); ++i)
-            sum += juce::square (static_cast<double> (audio.getSample (c, i)));
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int i = from; i < audio.getNumSamples(); ++i)
+                sum += juce::square (static_cast<double> (audio.getSample (c, i)));
 
-    return std::sqrt (sum / (audio.getNumChannels() * (audio.getNumSamples() - from)));
-}
+        return std::sqrt (sum / (audio.getNumChannels() * (audio.getNumSamples() - from)));
+    }
 }
 
 TEST (HostileInput, ARateNoHostCouldMeanGivesFiniteOutputNoLouderThanTheInput)
 {
-    const struct { const char* what; double rate; } rates[] {
+    const struct
+    {
+        const char* what;
+        double rate;
+    } rates[] {
         { "NaN", std::numeric_limits<double>::quiet_NaN() },
         { "+inf", std::numeric_limits<double>::infinity() },
         { "-48000", -48000.0 },

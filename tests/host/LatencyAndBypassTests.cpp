@@ -7,23 +7,23 @@
 
 namespace
 {
-void setPlain (juce::AudioPluginInstance& plugin, const char* id, float value)
-{
-    auto* parameter = PluginHost::findParameter (plugin, id);
-    ASSERT_NE (parameter, nullptr) << id;
-    PluginHost::setPlainValue (*parameter, value);
-}
+    void setPlain (juce::AudioPluginInstance& plugin, const char* id, float value)
+    {
+        auto* parameter = PluginHost::findParameter (plugin, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        PluginHost::setPlainValue (*parameter, value);
+    }
 
-void expectDelayedCopy (const juce::AudioBuffer<float>& output, const Signals::Channels& input, int delay,
-                        double tolerance)
-{
-    const auto expected = Signals::delayed (input, delay);
+    void expectDelayedCopy (const juce::AudioBuffer<float>& output, const Signals::Channels& input, int delay,
+                            double tolerance)
+    {
+        const auto expected = Signals::delayed (input, delay);
 
-    for (int c = 0; c < output.getNumChannels(); ++c)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (c, i), expected[static_cast<size_t> (c)][static_cast<size_t> (i)], tolerance)
-                << "channel " << c << " sample " << i;
-}
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_NEAR (output.getSample (c, i), expected[static_cast<size_t> (c)][static_cast<size_t> (i)], tolerance)
+                    << "channel " << c << " sample " << i;
+    }
 }
 
 TEST (Latency, IsOneFrameAtEveryPrepareAsTheHostSeesIt)
@@ -31,7 +31,12 @@ TEST (Latency, IsOneFrameAtEveryPrepareAsTheHostSeesIt)
     auto plugin = PluginHost::loadBuilt();
     EXPECT_EQ (plugin->getLatencySamples(), 0);
 
-    struct Case { double rate; int channels; int latency; };
+    struct Case
+    {
+        double rate;
+        int channels;
+        int latency;
+    };
 
     for (const auto& c : { Case { 44100.0, 2, 128 }, Case { 48000.0, 2, 128 }, Case { 96000.0, 2, 256 },
                            Case { 48000.0, 1, 128 }, Case { 192000.0, 1, 512 }, Case { 8000.0, 2, 16 } })
@@ -99,27 +104,27 @@ TEST (Bypass, StaysAlignedWithTheLatencyAndNeverReplaysOldAudio)
 
 namespace
 {
-/** Runs blocks through the plug-in, bypassed where isBypassed (block index) says so. */
-void processSwitching (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int block,
-                       const std::function<bool (int)>& isBypassed)
-{
-    auto* bypass = plugin.getBypassParameter();
-    juce::AudioBuffer<float> chunk (audio.getNumChannels(), block);
-    juce::MidiBuffer midi;
-
-    for (int b = 0; b * block < audio.getNumSamples(); ++b)
+    /** Runs blocks through the plug-in, bypassed where isBypassed (block index) says so. */
+    void processSwitching (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int block,
+                           const std::function<bool (int)>& isBypassed)
     {
-        bypass->setValueNotifyingHost (isBypassed (b) ? 1.0f : 0.0f);
+        auto* bypass = plugin.getBypassParameter();
+        juce::AudioBuffer<float> chunk (audio.getNumChannels(), block);
+        juce::MidiBuffer midi;
 
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            chunk.copyFrom (c, 0, audio, c, b * block, block);
+        for (int b = 0; b * block < audio.getNumSamples(); ++b)
+        {
+            bypass->setValueNotifyingHost (isBypassed (b) ? 1.0f : 0.0f);
 
-        plugin.processBlock (chunk, midi);
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                chunk.copyFrom (c, 0, audio, c, b * block, block);
 
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            audio.copyFrom (c, b * block, chunk, c, 0, block);
+            plugin.processBlock (chunk, midi);
+
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                audio.copyFrom (c, b * block, chunk, c, 0, block);
+        }
     }
-}
 }
 
 TEST (Bypass, SwitchingEitherWayWithTheGateClosedFadesInsteadOfCutting)

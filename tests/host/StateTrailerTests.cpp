@@ -9,72 +9,72 @@
 
 namespace
 {
-using HostedState::normalisedValues;
-using HostedState::setChangedValues;
+    using HostedState::normalisedValues;
+    using HostedState::setChangedValues;
 
-constexpr const char* identifier = "JUCEPrivateData";
-constexpr size_t identifierBytes = 15;
-constexpr size_t sizeFieldBytes = 8;
+    constexpr const char* identifier = "JUCEPrivateData";
+    constexpr size_t identifierBytes = 15;
+    constexpr size_t sizeFieldBytes = 8;
 
-/** A component state with its private data's size field set to the given value. */
-juce::MemoryBlock withSizeField (const juce::MemoryBlock& state, juce::uint64 size)
-{
-    juce::MemoryBlock forged (state);
-    const auto at = forged.getSize() - identifierBytes - sizeFieldBytes;
-
-    for (size_t i = 0; i < sizeFieldBytes; ++i)
-        forged[at + i] = static_cast<char> (size >> (8 * i));
-
-    return forged;
-}
-
-/** The plug-in's own part of a component state, with the given private data after it. */
-juce::MemoryBlock withPrivateData (const juce::MemoryBlock& state, const juce::MemoryBlock& privateData)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (state.getData());
-    const auto pluginPart = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4)) + 9;
-
-    juce::MemoryOutputStream out;
-    out.write (state.getData(), pluginPart);
-    out.writeInt64 (0);
-    out << privateData;
-    out.writeInt64 (static_cast<juce::int64> (privateData.getSize()));
-    out << identifier;
-    return out.getMemoryBlock();
-}
-
-/** A private-data tree of JUCE's binary form whose every node holds one child, as deep as given. */
-juce::MemoryBlock nestedTree (int depth)
-{
-    juce::MemoryOutputStream out;
-
-    for (int level = 0; level < depth; ++level)
+    /** A component state with its private data's size field set to the given value. */
+    juce::MemoryBlock withSizeField (const juce::MemoryBlock& state, juce::uint64 size)
     {
-        out.writeString (identifier);
-        out.writeCompressedInt (0);                       // properties
-        out.writeCompressedInt (level + 1 < depth ? 1 : 0);   // children
+        juce::MemoryBlock forged (state);
+        const auto at = forged.getSize() - identifierBytes - sizeFieldBytes;
+
+        for (size_t i = 0; i < sizeFieldBytes; ++i)
+            forged[at + i] = static_cast<char> (size >> (8 * i));
+
+        return forged;
     }
 
-    return out.getMemoryBlock();
-}
+    /** The plug-in's own part of a component state, with the given private data after it. */
+    juce::MemoryBlock withPrivateData (const juce::MemoryBlock& state, const juce::MemoryBlock& privateData)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (state.getData());
+        const auto pluginPart = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4)) + 9;
 
-juce::MemoryBlock treeBytes (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    return out.getMemoryBlock();
-}
+        juce::MemoryOutputStream out;
+        out.write (state.getData(), pluginPart);
+        out.writeInt64 (0);
+        out << privateData;
+        out.writeInt64 (static_cast<juce::int64> (privateData.getSize()));
+        out << identifier;
+        return out.getMemoryBlock();
+    }
 
-bool isBypassed (juce::AudioPluginInstance& plugin)
-{
-    return plugin.getBypassParameter()->getValue() > 0.5f;
-}
+    /** A private-data tree of JUCE's binary form whose every node holds one child, as deep as given. */
+    juce::MemoryBlock nestedTree (int depth)
+    {
+        juce::MemoryOutputStream out;
 
-class StateTrailer : public ::testing::Test
-{
-protected:
-    std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt();
-};
+        for (int level = 0; level < depth; ++level)
+        {
+            out.writeString (identifier);
+            out.writeCompressedInt (0);                           // properties
+            out.writeCompressedInt (level + 1 < depth ? 1 : 0);   // children
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock treeBytes (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    bool isBypassed (juce::AudioPluginInstance& plugin)
+    {
+        return plugin.getBypassParameter()->getValue() > 0.5f;
+    }
+
+    class StateTrailer : public ::testing::Test
+    {
+    protected:
+        std::unique_ptr<juce::AudioPluginInstance> plugin = PluginHost::loadBuilt();
+    };
 }
 
 TEST_F (StateTrailer, AForgedOrForeignTrailerRefusesTheWholeState)
@@ -91,11 +91,15 @@ TEST_F (StateTrailer, AForgedOrForeignTrailerRefusesTheWholeState)
     ASSERT_FALSE (isBypassed (*plugin));
 
     const auto privateSize = juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (good.getData())
-                                                                   + good.getSize() - identifierBytes - sizeFieldBytes);
+                                                                 + good.getSize() - identifierBytes - sizeFieldBytes);
     juce::ValueTree otherProperty ("JUCEPrivateData");
     otherProperty.setProperty ("Bypass", true, nullptr).setProperty ("Tempo", 120, nullptr);
 
-    struct Case { const char* name; juce::MemoryBlock state; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock state;
+    };
     const Case cases[] {
         { "a size of 2^31", withSizeField (good, juce::uint64 { 1 } << 31) },
         { "a size of 2^63", withSizeField (good, juce::uint64 { 1 } << 63) },

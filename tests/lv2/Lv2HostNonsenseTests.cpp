@@ -7,23 +7,23 @@
 
 namespace
 {
-struct Request
-{
-    const char* what;
-    double sampleRate;
-    int maxBlockLength;
-};
+    struct Request
+    {
+        const char* what;
+        double sampleRate;
+        int maxBlockLength;
+    };
 
-const Request refusedRequests[] {
-    { "a block length of -1", 48000.0, -1 },
-    { "a block length of 0", 48000.0, 0 },
-    { "a block length of 2^31, wrapped to a 32-bit int", 48000.0, std::numeric_limits<int>::min() },
-    { "the largest 32-bit block length", 48000.0, std::numeric_limits<int>::max() },
-    { "a rate that is not a number", std::numeric_limits<double>::quiet_NaN(), 512 },
-    { "an infinite rate", std::numeric_limits<double>::infinity(), 512 },
-    { "a negative rate", -48000.0, 512 },
-    { "a rate of 0", 0.0, 512 },
-};
+    const Request refusedRequests[] {
+        { "a block length of -1", 48000.0, -1 },
+        { "a block length of 0", 48000.0, 0 },
+        { "a block length of 2^31, wrapped to a 32-bit int", 48000.0, std::numeric_limits<int>::min() },
+        { "the largest 32-bit block length", 48000.0, std::numeric_limits<int>::max() },
+        { "a rate that is not a number", std::numeric_limits<double>::quiet_NaN(), 512 },
+        { "an infinite rate", std::numeric_limits<double>::infinity(), 512 },
+        { "a negative rate", -48000.0, 512 },
+        { "a rate of 0", 0.0, 512 },
+    };
 }
 
 TEST (Lv2HostNonsense, AnInstanceAskedForAnUnusableBlockLengthOrRateIsRefused)

@@ -2,68 +2,68 @@
 
 namespace
 {
-std::map<juce::String, float> defaultValues()
-{
-    std::map<juce::String, float> values;
-
-    for (const auto& [id, range] : ExpectedPlugin::parameterRanges())
-        values[id] = range.defaultValue;
-
-    return values;
-}
-
-/** Runs one block of silence, as a playing host does, so that queued messages are handled. */
-void runBlock (Lv2Instance& instance)
-{
-    auto silence = BuiltLv2Plugin::toFloat (Signals::constant (2, 64, 0.0));
-    instance.process (silence);
-}
-
-std::unique_ptr<Lv2Instance> instanceWith (const std::map<juce::String, float>& values)
-{
-    auto instance = BuiltLv2Plugin::instantiate (48000.0, 512);
-
-    for (const auto& [id, value] : values)
-        instance->setParameter (BuiltLv2Plugin::parameterUri (id), value);
-
-    runBlock (*instance);
-    return instance;
-}
-
-/** The parameter values in the state the plug-in stores: JUCE's XML state blob, in base64 text. */
-std::map<juce::String, double> storedValues (Lv2Instance& instance)
-{
-    const auto stored = instance.getStoredProperties();
-    const auto it = stored.find (std::string (ExpectedPlugin::lv2Uri()) + ":StateString");
-    std::map<juce::String, double> values;
-
-    if (it == stored.end())
-        return values;
-
-    juce::MemoryBlock blob;
-    blob.fromBase64Encoding (juce::String (it->second.c_str()));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
-
-    if (xml == nullptr || xml->getTagName() != "PARAMETERS")
-        return values;
-
-    for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value", -1000.0);
-
-    return values;
-}
-
-void expectReported (const Lv2Instance& instance, const std::map<juce::String, float>& values)
-{
-    const auto& reported = instance.getReportedParameters();
-
-    for (const auto& [id, value] : values)
+    std::map<juce::String, float> defaultValues()
     {
-        const auto it = reported.find (BuiltLv2Plugin::parameterUri (id));
-        ASSERT_NE (it, reported.end()) << id << " was not reported";
-        EXPECT_NEAR (it->second, value, 1.0e-4f) << id;
+        std::map<juce::String, float> values;
+
+        for (const auto& [id, range] : ExpectedPlugin::parameterRanges())
+            values[id] = range.defaultValue;
+
+        return values;
     }
-}
+
+    /** Runs one block of silence, as a playing host does, so that queued messages are handled. */
+    void runBlock (Lv2Instance& instance)
+    {
+        auto silence = BuiltLv2Plugin::toFloat (Signals::constant (2, 64, 0.0));
+        instance.process (silence);
+    }
+
+    std::unique_ptr<Lv2Instance> instanceWith (const std::map<juce::String, float>& values)
+    {
+        auto instance = BuiltLv2Plugin::instantiate (48000.0, 512);
+
+        for (const auto& [id, value] : values)
+            instance->setParameter (BuiltLv2Plugin::parameterUri (id), value);
+
+        runBlock (*instance);
+        return instance;
+    }
+
+    /** The parameter values in the state the plug-in stores: JUCE's XML state blob, in base64 text. */
+    std::map<juce::String, double> storedValues (Lv2Instance& instance)
+    {
+        const auto stored = instance.getStoredProperties();
+        const auto it = stored.find (std::string (ExpectedPlugin::lv2Uri()) + ":StateString");
+        std::map<juce::String, double> values;
+
+        if (it == stored.end())
+            return values;
+
+        juce::MemoryBlock blob;
+        blob.fromBase64Encoding (juce::String (it->second.c_str()));
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+
+        if (xml == nullptr || xml->getTagName() != "PARAMETERS")
+            return values;
+
+        for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value", -1000.0);
+
+        return values;
+    }
+
+    void expectReported (const Lv2Instance& instance, const std::map<juce::String, float>& values)
+    {
+        const auto& reported = instance.getReportedParameters();
+
+        for (const auto& [id, value] : values)
+        {
+            const auto it = reported.find (BuiltLv2Plugin::parameterUri (id));
+            ASSERT_NE (it, reported.end()) << id << " was not reported";
+            EXPECT_NEAR (it->second, value, 1.0e-4f) << id;
+        }
+    }
 }
 
 TEST (Lv2State, TheStoredStateHoldsEveryParameterTheHostSet)
@@ -83,7 +83,11 @@ TEST (Lv2State, TheStoredStateHoldsEveryParameterTheHostSet)
 // instance: every parameter must come back, also where the saved value is the default.
 TEST (Lv2State, ASessionsStateRestoresEveryParameterIntoAnotherInstance)
 {
-    struct Case { const char* name; std::map<juce::String, float> saved, before; };
+    struct Case
+    {
+        const char* name;
+        std::map<juce::String, float> saved, before;
+    };
 
     for (const auto& c : { Case { "changed values into a fresh instance", ExpectedPlugin::changedValues(), {} },
                            Case { "defaults over changed values", {}, ExpectedPlugin::changedValues() } })
@@ -114,18 +118,18 @@ TEST (Lv2State, ASessionsStateRestoresEveryParameterIntoAnotherInstance)
 
 namespace
 {
-/** A saved session with the plug-in's state string replaced by the given text. */
-std::string withStateString (std::string session, const std::string& value)
-{
-    const auto key = session.find (std::string (ExpectedPlugin::lv2Uri()) + ":StateString>");
-    const auto start = session.find ('"', key) + 1;
-    const auto end = session.find ('"', start);
+    /** A saved session with the plug-in's state string replaced by the given text. */
+    std::string withStateString (std::string session, const std::string& value)
+    {
+        const auto key = session.find (std::string (ExpectedPlugin::lv2Uri()) + ":StateString>");
+        const auto start = session.find ('"', key) + 1;
+        const auto end = session.find ('"', start);
 
-    if (key == std::string::npos || start == 0 || end == std::string::npos)
-        return {};
+        if (key == std::string::npos || start == 0 || end == std::string::npos)
+            return {};
 
-    return session.replace (start, end - start, value);
-}
+        return session.replace (start, end - start, value);
+    }
 }
 
 // A session or preset whose state string claims a size its text cannot hold made JUCE's decoder

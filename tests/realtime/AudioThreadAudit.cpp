@@ -9,11 +9,11 @@
 
 extern "C"
 {
-    void* __libc_malloc (size_t);
-    void __libc_free (void*);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
+void* __libc_malloc (size_t);
+void __libc_free (void*);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
 }
 
 namespace
@@ -67,13 +67,13 @@ namespace
 
 namespace AudioThreadAudit
 {
-Audit::Audit() noexcept    { audited = true; }
-Audit::~Audit()            { audited = false; }
+    Audit::Audit() noexcept { audited = true; }
+    Audit::~Audit() { audited = false; }
 
-Counts counted() noexcept
-{
-    return { allocations.load(), frees.load(), locks.load() };
-}
+    Counts counted() noexcept
+    {
+        return { allocations.load(), frees.load(), locks.load() };
+    }
 }
 
 extern "C"

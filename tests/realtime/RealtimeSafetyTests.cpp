@@ -14,36 +14,36 @@
 
 namespace
 {
-constexpr int largestBlock = 4096;
-constexpr int editorStartTimeoutMs = 20000;
-constexpr int runTimeoutMs = 600000;
+    constexpr int largestBlock = 4096;
+    constexpr int editorStartTimeoutMs = 20000;
+    constexpr int runTimeoutMs = 600000;
 
-/** Moves every parameter to a new place, the switch included. */
-void sweepParameters (QuellorAudioProcessor& processor, int blockIndex)
-{
-    const auto& parameters = processor.getParameters();
-
-    for (int i = 0; i < parameters.size(); ++i)
+    /** Moves every parameter to a new place, the switch included. */
+    void sweepParameters (QuellorAudioProcessor& processor, int blockIndex)
     {
-        const auto phase = static_cast<float> (blockIndex) * 0.137f + static_cast<float> (i) * 0.291f;
-        parameters[i]->setValueNotifyingHost (phase - std::floor (phase));
+        const auto& parameters = processor.getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            const auto phase = static_cast<float> (blockIndex) * 0.137f + static_cast<float> (i) * 0.291f;
+            parameters[i]->setValueNotifyingHost (phase - std::floor (phase));
+        }
     }
-}
 
-void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-}
+    void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    }
 
-struct Offence
-{
-    int numChannels;
-    double rate;
-    int blockSize;
-    AudioThreadAudit::Counts counts;
-};
+    struct Offence
+    {
+        int numChannels;
+        double rate;
+        int blockSize;
+        AudioThreadAudit::Counts counts;
+    };
 }
 
 TEST (RealtimeSafety, TheAuditCountsAllocationsFreesAndLocksOnTheAuditedThreadOnly)
@@ -83,8 +83,7 @@ TEST (RealtimeSafety, TheAudioThreadAllocatesFreesAndLocksNothingWithTheEditorOp
     std::atomic<long> blocksProcessed { 0 };
 
     // The host's audio thread; this one stays the message thread, running the editor's timer.
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (99);
         juce::MidiBuffer midi;
         auto blockIndex = 0;
@@ -124,9 +123,7 @@ TEST (RealtimeSafety, TheAudioThreadAllocatesFreesAndLocksNothingWithTheEditorOp
                     const auto after = AudioThreadAudit::counted();
 
                     if (after.allocations != before.allocations || after.frees != before.frees || after.locks != before.locks)
-                        offences.push_back ({ numChannels, rate, blockSize,
-                                              { after.allocations - before.allocations, after.frees - before.frees,
-                                                after.locks - before.locks } });
+                        offences.push_back ({ numChannels, rate, blockSize, { after.allocations - before.allocations, after.frees - before.frees, after.locks - before.locks } });
                 }
             }
         }

@@ -55,7 +55,7 @@ namespace
     private:
         juce::AudioPluginInstance& plugin;
         std::mt19937 random { 7 };
-        std::uniform_real_distribution<double> noise { -noiseAmplitude * std::sqrt (3.0), noiseAmplitude * std::sqrt (3.0) };
+        std::uniform_real_distribution<double> noise { -noiseAmplitude * std::sqrt (3.0), noiseAmplitude* std::sqrt (3.0) };
         juce::int64 position = 0;
     };
 
@@ -81,7 +81,9 @@ namespace
     {
         // Every node at its default of -60 dB, node 8 at 857.8 Hz on the 100 Hz .. 10 kHz axis.
         const auto t = std::log10 (std::array<double, 16> { 100.0, 135.9, 184.7, 251.2, 341.5, 464.2, 631.0, 857.8, 1166.0,
-                                                            1584.9, 2154.4, 2928.6, 3981.1, 5409.9, 7353.2, 10000.0 }[static_cast<size_t> (node)] / 100.0) / 2.0;
+                                                            1584.9, 2154.4, 2928.6, 3981.1, 5409.9, 7353.2, 10000.0 }[static_cast<size_t> (node)]
+                                   / 100.0)
+                     / 2.0;
         return { juce::roundToInt (50.0 + 524.0 * t), juce::roundToInt (584.0 - 180.0 * 20.0 / 80.0) };
     }
 
@@ -144,8 +146,7 @@ TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
     SteadySignal signal (*plugin);
     signal.run (2000);
 
-    const auto on = captureOnceShown (signal, *editor, [] (const juce::Image& image)
-    {
+    const auto on = captureOnceShown (signal, *editor, [] (const juce::Image& image) {
         return distance (image.getPixelAt (switchBody.x, switchBody.y), switchOnAt22) <= 16;
     });
     EditorWindow::keepOpenGLDriverLoaded();
@@ -163,8 +164,7 @@ TEST (HostedEditor, OpensAt860By638AndShowsTheSignalWithDenoisingOnThenOff)
     ASSERT_NE (denoise, nullptr);
     PluginHost::setPlainValue (*denoise, 0.0f);
 
-    const auto off = captureOnceShown (signal, *editor, [] (const juce::Image& image)
-    {
+    const auto off = captureOnceShown (signal, *editor, [] (const juce::Image& image) {
         return distance (image.getPixelAt (switchBody.x, switchBody.y), switchOffAt22) <= 16;
     });
     ASSERT_TRUE (off.isValid());

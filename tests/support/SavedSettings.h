@@ -90,7 +90,7 @@ namespace SavedSettings
             { "a plug-in state of size -1", withRawValue ("filterState", "-1.AAAA") },
             { "a plug-in state of size 2^32 - 1", withRawValue ("filterState", "4294967295.AAAA") },
             { "a file 50,000 levels deep", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PROPERTIES>"
-                                           + nested ("VALUE", 50000) + "</PROPERTIES>\r\n" },
+                                               + nested ("VALUE", 50000) + "</PROPERTIES>\r\n" },
             { "a value holding text before an element", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PROPERTIES>\r\n"
                                                         "  <VALUE name=\"lastStateFile\"><a>text<b><c/></b></a></VALUE>\r\n"
                                                         "</PROPERTIES>\r\n" },

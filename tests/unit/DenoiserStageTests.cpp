@@ -4,24 +4,24 @@
 
 namespace
 {
-/** DC of the given level through the processor with a neutral gate and each
+    /** DC of the given level through the processor with a neutral gate and each
     curve node set by nodeDb (node 1 first); returns the settled output level.
 */
-double settledDcGain (const std::array<float, 16>& nodeDb, double level)
-{
-    QuellorAudioProcessor processor;
-    ProcessorRunner::setPlain (processor, "ratio", 1.0f);
-    ProcessorRunner::setPlain (processor, "denoiseRange", 80.0f);
+    double settledDcGain (const std::array<float, 16>& nodeDb, double level)
+    {
+        QuellorAudioProcessor processor;
+        ProcessorRunner::setPlain (processor, "ratio", 1.0f);
+        ProcessorRunner::setPlain (processor, "denoiseRange", 80.0f);
 
-    for (int n = 1; n <= 16; ++n)
-        ProcessorRunner::setPlain (processor, "denoiseNode" + juce::String (n) + "Db", nodeDb[static_cast<size_t> (n - 1)]);
+        for (int n = 1; n <= 16; ++n)
+            ProcessorRunner::setPlain (processor, "denoiseNode" + juce::String (n) + "Db", nodeDb[static_cast<size_t> (n - 1)]);
 
-    ProcessorRunner::prepare (processor, 1, 48000.0);
+        ProcessorRunner::prepare (processor, 1, 48000.0);
 
-    // Three seconds, as a bin gain closes with a 120 ms time constant.
-    const auto output = ProcessorRunner::process (processor, Signals::constant (1, 48000 * 3, level), 512);
-    return output[0].back() / level;
-}
+        // Three seconds, as a bin gain closes with a 120 ms time constant.
+        const auto output = ProcessorRunner::process (processor, Signals::constant (1, 48000 * 3, level), 512);
+        return output[0].back() / level;
+    }
 }
 
 TEST (DenoiserStage, IsPreparedWithTheInputChannelsAndReportsItsFrameAsLatency)

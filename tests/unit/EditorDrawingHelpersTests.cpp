@@ -28,7 +28,12 @@ namespace
 
 TEST (EditorTexts, KnobValuesUseTheirDecimalsAndUnits)
 {
-    struct Case { int knob; float value; const char* text; };
+    struct Case
+    {
+        int knob;
+        float value;
+        const char* text;
+    };
 
     for (const auto& c : { Case { 0, -40.0f, "-40.0 dB" }, Case { 0, -80.0f, "-80.0 dB" }, Case { 1, 4.5f, "4.5 : 1" },
                            Case { 1, 9.9f, "9.9 : 1" }, Case { 1, 10.0f, "10 : 1" }, Case { 1, 12.5f, "12.5 : 1" },
@@ -88,7 +93,11 @@ TEST (SpectrumGeometry, LegendEndsTenUnitsInsideThePanel)
 
 TEST (SpectrumGeometry, FrequencyAxisIsLogarithmicFrom100HzTo10kHz)
 {
-    struct Case { float hz; double x; };
+    struct Case
+    {
+        float hz;
+        double x;
+    };
 
     for (const auto& c : { Case { 100.0f, 50.0 }, Case { 10000.0f, 574.0 }, Case { 1000.0f, 312.0 }, Case { 50.0f, 50.0 },
                            Case { 20000.0f, 574.0 }, Case { 375.0f, 50.0 + 524.0 * std::log10 (3.75) / 2.0 } })
@@ -120,7 +129,12 @@ TEST (SpectrumGeometry, ThinningKeepsEveryStepAndRepeatsTheLastPoint)
 
 TEST (SpectrumGeometry, CatmullRomAddsAThirdOfTheSpacingPerSegmentAndPassesThroughThePoints)
 {
-    struct Case { size_t count; float spacing; int steps; };
+    struct Case
+    {
+        size_t count;
+        float spacing;
+        int steps;
+    };
 
     // 524 / 29 / 3 is about 6.02; a spacing of 7.5 gives 2.5, which rounds to even 2; 10.5 gives 3.5, which rounds to 4;
     // 30 would give 10, capped at 6; 4.5 gives 1.5, rounded to 2; 3 gives 1, which leaves the points as they are.
@@ -148,8 +162,7 @@ TEST (SpectrumGeometry, CatmullRomMidpointMatchesTheCubic)
     ASSERT_EQ (curve.size(), 1u + 3u * 6u);
 
     // Middle segment at t = 0.5: 0.5 (2 p1 + (p2 - p0) t + (2 p0 - 5 p1 + 4 p2 - p3) t^2 + (-p0 + 3 p1 - 3 p2 + p3) t^3).
-    const auto cubic = [] (double p0, double p1, double p2, double p3, double t)
-    {
+    const auto cubic = [] (double p0, double p1, double p2, double p3, double t) {
         return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t + (-p0 + 3.0 * p1 - 3.0 * p2 + p3) * t * t * t);
     };
 

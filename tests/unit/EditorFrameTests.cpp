@@ -8,7 +8,12 @@
 
 TEST (EditorFrame, OnlyChangesThatShowOnScreenMakeAFrameLookDifferent)
 {
-    struct Case { const char* name; std::function<void (EditorFrame&)> change; bool looksTheSame; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorFrame&)> change;
+        bool looksTheSame;
+    };
 
     const Case cases[] {
         { "nothing", [] (EditorFrame&) {}, true },

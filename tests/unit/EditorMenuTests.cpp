@@ -44,7 +44,7 @@ namespace
     class EditorMenu : public EditorTest
     {
     protected:
-        const EditorFrame& frame() const    { return editor->getShownFrame(); }
+        const EditorFrame& frame() const { return editor->getShownFrame(); }
 
         void openMenu (juce::Point<float> at = menuTestOpenAt)
         {
@@ -76,7 +76,7 @@ namespace
             ProcessorRunner::process (processor, signal, menuTestBlock);
         }
 
-        NoiseLearner& learner()    { return processor.getNoiseLearner(); }
+        NoiseLearner& learner() { return processor.getNoiseLearner(); }
     };
 }
 
@@ -109,7 +109,10 @@ TEST_F (EditorMenu, RightClickInTheSpectrumOpensTheMenuInsteadOfGrabbingANode)
 TEST_F (EditorMenu, TheMenuStaysInsideThePanelWhereverItOpens)
 {
     // The panel runs from (32, 374) to (592, 600); the box keeps 6 units from its edges.
-    struct Case { juce::Point<float> at; };
+    struct Case
+    {
+        juce::Point<float> at;
+    };
 
     for (const auto& c : { Case { menuTestOpenAt }, Case { { 590.0f, 598.0f } }, Case { { 34.0f, 376.0f } }, Case { { 300.0f, 590.0f } } })
     {
@@ -193,10 +196,13 @@ TEST_F (EditorMenu, EachLearningItemStartsAThreeSecondCaptureWithItsMargin)
     ProcessorRunner::prepare (processor, 1, menuTestRate, menuTestBlock);
     const auto noise = Signals::noise (1, static_cast<int> (3.2 * menuTestRate), menuTestNoiseRms * std::sqrt (3.0), 7);
 
-    struct Case { int item; float marginDb; };
+    struct Case
+    {
+        int item;
+        float marginDb;
+    };
     std::array<std::array<float, 16>, 3> learned {};
-    const std::array<Case, 3> cases {{ { SpectrumMenu::learnWith6Db, 6.0f }, { SpectrumMenu::learnWith12Db, 12.0f },
-                                       { SpectrumMenu::learnWith18Db, 18.0f } }};
+    const std::array<Case, 3> cases { { { SpectrumMenu::learnWith6Db, 6.0f }, { SpectrumMenu::learnWith12Db, 12.0f }, { SpectrumMenu::learnWith18Db, 18.0f } } };
 
     for (size_t i = 0; i < cases.size(); ++i)
     {

@@ -28,7 +28,11 @@ using EditorPointer = EditorTest;
 
 TEST_F (EditorPointer, KnobDragFollowsTravelOver240UnitsOr900WithShiftInsideOneGesture)
 {
-    struct Case { juce::ModifierKeys mods; double expected; };
+    struct Case
+    {
+        juce::ModifierKeys mods;
+        double expected;
+    };
 
     for (const auto& c : { Case { {}, 0.5 + 95.0 / 240.0 }, Case { juce::ModifierKeys::shiftModifier, 0.5 + 95.0 / 900.0 } })
     {
@@ -86,7 +90,11 @@ TEST_F (EditorPointer, NodeDragIsClampedToThePlotBetween404And584)
     press (start);
     EXPECT_EQ (gestures.begins, 1);
 
-    struct Case { float y; float db; };
+    struct Case
+    {
+        float y;
+        float db;
+    };
 
     for (const auto& c : { Case { 404.0f, 0.0f }, Case { 584.0f, -80.0f }, Case { 380.0f, 0.0f }, Case { 600.0f, -80.0f },
                            Case { 494.0f, -40.0f } })
@@ -187,7 +195,11 @@ TEST_F (EditorPointer, SwitchTogglesOnlyWhenReleasedInsideWithOneShortGesture)
 
 TEST_F (EditorPointer, WheelStepsAKnobBy0Point02PerQuarterDetent)
 {
-    struct Case { float deltaX, deltaY, change; juce::Point<float> where; };
+    struct Case
+    {
+        float deltaX, deltaY, change;
+        juce::Point<float> where;
+    };
 
     for (const auto& c : { Case { 0.0f, 0.25f, 0.02f, thresholdKnob }, Case { -0.25f, 0.0f, -0.02f, thresholdKnob },
                            Case { 0.0f, 0.25f, 0.0f, { 400.0f, 30.0f } }, Case { 0.0f, 0.001f, 0.0f, thresholdKnob } })

@@ -85,12 +85,12 @@ protected:
         editor->mouseDown (event (p, mods));
     }
 
-    void drag (juce::Point<float> p, juce::ModifierKeys mods = {})   { editor->mouseDrag (event (p, mods)); }
-    void release (juce::Point<float> p)                                { editor->mouseUp (event (p)); }
-    void move (juce::Point<float> p)                                   { editor->mouseMove (event (p)); }
+    void drag (juce::Point<float> p, juce::ModifierKeys mods = {}) { editor->mouseDrag (event (p, mods)); }
+    void release (juce::Point<float> p) { editor->mouseUp (event (p)); }
+    void move (juce::Point<float> p) { editor->mouseMove (event (p)); }
 
     /** Where the editors of this test remember the user's choices, never the user's own file. */
-    juce::File settingsFile() const  { return settings.getFile(); }
+    juce::File settingsFile() const { return settings.getFile(); }
 
     juce::TemporaryFile settings { ".settings" };
     QuellorAudioProcessor processor;

@@ -7,78 +7,82 @@
 
 namespace
 {
-constexpr double gateRate = 48000.0;
+    constexpr double gateRate = 48000.0;
 
-// A falling meter takes one single-precision step of 20 / 48000 dB per sample;
-// a second of such steps accumulates a few hundredths of a dB of rounding.
-constexpr double meterTolerance = 0.05;
+    // A falling meter takes one single-precision step of 20 / 48000 dB per sample;
+    // a second of such steps accumulates a few hundredths of a dB of rounding.
+    constexpr double meterTolerance = 0.05;
 
-struct GateSettings
-{
-    float thresholdDb = -40.0f, ratio = 10.0f, attackMs = 3.0f, releaseMs = 150.0f;
-};
+    struct GateSettings
+    {
+        float thresholdDb = -40.0f, ratio = 10.0f, attackMs = 3.0f, releaseMs = 150.0f;
+    };
 
-/** A prepared processor with the denoiser's attenuation off, so the gate sees
+    /** A prepared processor with the denoiser's attenuation off, so the gate sees
     its input delayed by the reported latency and nothing else.
 */
-class Gate : public ::testing::Test
-{
-protected:
-    QuellorAudioProcessor processor;
-    GateModel model;
-
-    void prepare (int numChannels, const GateSettings& settings = {})
+    class Gate : public ::testing::Test
     {
-        ProcessorRunner::setPlain (processor, "denoiseEnabled", 0.0f);
-        ProcessorRunner::setPlain (processor, "threshold", settings.thresholdDb);
-        ProcessorRunner::setPlain (processor, "ratio", settings.ratio);
-        ProcessorRunner::setPlain (processor, "attack", settings.attackMs);
-        ProcessorRunner::setPlain (processor, "release", settings.releaseMs);
-        ProcessorRunner::prepare (processor, numChannels, gateRate);
+    protected:
+        QuellorAudioProcessor processor;
+        GateModel model;
 
-        model = {};
-        model.sampleRate = gateRate;
-        model.thresholdDb = settings.thresholdDb;
-        model.ratio = settings.ratio;
-        model.attackMs = settings.attackMs;
-        model.releaseMs = settings.releaseMs;
-    }
+        void prepare (int numChannels, const GateSettings& settings = {})
+        {
+            ProcessorRunner::setPlain (processor, "denoiseEnabled", 0.0f);
+            ProcessorRunner::setPlain (processor, "threshold", settings.thresholdDb);
+            ProcessorRunner::setPlain (processor, "ratio", settings.ratio);
+            ProcessorRunner::setPlain (processor, "attack", settings.attackMs);
+            ProcessorRunner::setPlain (processor, "release", settings.releaseMs);
+            ProcessorRunner::prepare (processor, numChannels, gateRate);
 
-    Signals::Channels expected (const Signals::Channels& input)
+            model = {};
+            model.sampleRate = gateRate;
+            model.thresholdDb = settings.thresholdDb;
+            model.ratio = settings.ratio;
+            model.attackMs = settings.attackMs;
+            model.releaseMs = settings.releaseMs;
+        }
+
+        Signals::Channels expected (const Signals::Channels& input)
+        {
+            auto channels = Signals::delayed (input, processor.getLatencySamples());
+            model.process (channels);
+            return channels;
+        }
+
+        /** Compares sample by sample, allowing an error relative to the gate's input. */
+        void expectClose (const Signals::Channels& actual, const Signals::Channels& wanted,
+                          const Signals::Channels& undelayedInput, double relativeTolerance) const
+        {
+            const auto input = Signals::delayed (undelayedInput, processor.getLatencySamples());
+
+            for (size_t c = 0; c < wanted.size(); ++c)
+                for (size_t i = 0; i < wanted[c].size(); ++i)
+                {
+                    const auto scale = std::max (std::abs (input[c][i]), 1.0e-6);
+                    ASSERT_NEAR (actual[c][i], wanted[c][i], relativeTolerance * scale + 1.0e-7)
+                        << "channel " << c << " sample " << i;
+                }
+        }
+    };
+
+    Signals::Channels burstsAndPauses (int numChannels)
     {
-        auto channels = Signals::delayed (input, processor.getLatencySamples());
-        model.process (channels);
-        return channels;
+        auto signal = Signals::sine (numChannels, 9600, 0.3, 997.0, gateRate);
+        signal = Signals::concat (signal, Signals::noise (numChannels, 14400, 0.002, 7));
+        signal = Signals::concat (signal, Signals::noise (numChannels, 9600, 0.05, 8));
+        return Signals::concat (signal, Signals::constant (numChannels, 9600, 0.0));
     }
-
-    /** Compares sample by sample, allowing an error relative to the gate's input. */
-    void expectClose (const Signals::Channels& actual, const Signals::Channels& wanted,
-                      const Signals::Channels& undelayedInput, double relativeTolerance) const
-    {
-        const auto input = Signals::delayed (undelayedInput, processor.getLatencySamples());
-
-        for (size_t c = 0; c < wanted.size(); ++c)
-            for (size_t i = 0; i < wanted[c].size(); ++i)
-            {
-                const auto scale = std::max (std::abs (input[c][i]), 1.0e-6);
-                ASSERT_NEAR (actual[c][i], wanted[c][i], relativeTolerance * scale + 1.0e-7)
-                    << "channel " << c << " sample " << i;
-            }
-    }
-};
-
-Signals::Channels burstsAndPauses (int numChannels)
-{
-    auto signal = Signals::sine (numChannels, 9600, 0.3, 997.0, gateRate);
-    signal = Signals::concat (signal, Signals::noise (numChannels, 14400, 0.002, 7));
-    signal = Signals::concat (signal, Signals::noise (numChannels, 9600, 0.05, 8));
-    return Signals::concat (signal, Signals::constant (numChannels, 9600, 0.0));
-}
 }
 
 TEST_F (Gate, MatchesTheDoublePrecisionModelForVariedSettingsAndBlockSizes)
 {
-    struct Case { GateSettings settings; std::vector<int> blocks; };
+    struct Case
+    {
+        GateSettings settings;
+        std::vector<int> blocks;
+    };
 
     for (const auto& c : { Case { {}, { 512 } },
                            Case { { -20.0f, 4.5f, 0.1f, 10.0f }, { 1, 31, 32, 700 } },

@@ -101,11 +101,18 @@ namespace
 
 TEST (NoiseLearning, WhiteNoiseSetsEveryNodeToItsBinLevelPlusTheMargin)
 {
-    struct Case { double sampleRate; int numChannels; double rms; float marginDb; int fftSize; };
+    struct Case
+    {
+        double sampleRate;
+        int numChannels;
+        double rms;
+        float marginDb;
+        int fftSize;
+    };
     const Case cases[] {
-        { 44100.0, 2, 0.01,  12.0f, 128 },
-        { 48000.0, 1, 0.003, 6.0f,  128 },
-        { 96000.0, 2, 0.01,  18.0f, 256 },
+        { 44100.0, 2, 0.01, 12.0f, 128 },
+        { 48000.0, 1, 0.003, 6.0f, 128 },
+        { 96000.0, 2, 0.01, 18.0f, 256 },
     };
 
     for (const auto& c : cases)
@@ -127,7 +134,7 @@ TEST (NoiseLearning, WhiteNoiseSetsEveryNodeToItsBinLevelPlusTheMargin)
 TEST (NoiseLearning, PinkNoiseGivesNodesThatFallThreeDecibelsAnOctave)
 {
     constexpr double sampleRate = 48000.0;
-    constexpr size_t firstResolvedNode = 8;    // 1166 Hz: from here on every node's band holds a bin
+    constexpr size_t firstResolvedNode = 8;   // 1166 Hz: from here on every node's band holds a bin
 
     QuellorAudioProcessor processor;
     ProcessorRunner::prepare (processor, 1, sampleRate);
@@ -357,9 +364,9 @@ namespace
     {
         std::vector<juce::String> events;
 
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override          { events.push_back ("change " + juce::String (index)); }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override    { events.push_back ("begin " + juce::String (index)); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override      { events.push_back ("end " + juce::String (index)); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ("change " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + juce::String (index)); }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     };
 }
@@ -371,8 +378,7 @@ TEST (NoiseLearning, EveryNodeIsSetAsAUserEditInsideItsOwnGesture)
     GestureLog log;
     processor.addListener (&log);
 
-    const auto expectOneGesturePerNode = [&] (const char* what)
-    {
+    const auto expectOneGesturePerNode = [&] (const char* what) {
         std::vector<juce::String> expected;
 
         for (auto* parameter : processor.getParameters())
@@ -433,8 +439,7 @@ TEST (NoiseLearning, ResetCurveThrowsAwayACaptureThatRunsOrWaits)
     ProcessorRunner::prepare (processor, 1, sampleRate);
     auto& learner = processor.getNoiseLearner();
     const auto loudNoise = [&] (double seconds, unsigned seed) { return gaussianNoise (1, samplesOf (seconds, sampleRate), 0.05, seed); };
-    const auto expectDefaultCurve = [&]
-    {
+    const auto expectDefaultCurve = [&] {
         for (auto level : nodeLevels (processor))
             EXPECT_DOUBLE_EQ (level, -60.0);
     };
@@ -489,7 +494,13 @@ TEST (NoiseLearning, ACaptureThatVariesFarMoreThanSteadyNoiseIsFlaggedAndStillSe
     for (int i = 0; i < length; ++i)
         hum[0][static_cast<size_t> (i)] += tone[0][static_cast<size_t> (i)];
 
-    struct Case { const char* name; Signals::Channels signal; int numChannels; bool steady; };
+    struct Case
+    {
+        const char* name;
+        Signals::Channels signal;
+        int numChannels;
+        bool steady;
+    };
     const std::vector<Case> cases {
         { "white noise", gaussianNoise (1, length, 0.01, 3), 1, true },
         { "white noise, stereo", gaussianNoise (2, length, 0.01, 4), 2, true },

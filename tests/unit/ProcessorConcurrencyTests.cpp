@@ -16,19 +16,19 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr int blocksPerRate = 150;
-constexpr int editorStartTimeoutMs = 20000;
-constexpr int runTimeoutMs = 300000;
-constexpr double concurrentLearnSeconds = 0.05;
+    constexpr int blockSize = 512;
+    constexpr int blocksPerRate = 150;
+    constexpr int editorStartTimeoutMs = 20000;
+    constexpr int runTimeoutMs = 300000;
+    constexpr double concurrentLearnSeconds = 0.05;
 
-struct Setting
-{
-    double rate;
-    int numChannels;
-};
+    struct Setting
+    {
+        double rate;
+        int numChannels;
+    };
 
-constexpr Setting settings[] { { 48000.0, 2 }, { 96000.0, 1 }, { 44100.0, 2 }, { 192000.0, 2 }, { 8000.0, 1 }, { 48000.0, 2 } };
+    constexpr Setting settings[] { { 48000.0, 2 }, { 96000.0, 1 }, { 44100.0, 2 }, { 192000.0, 2 }, { 8000.0, 1 }, { 48000.0, 2 } };
 }
 
 TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
@@ -48,8 +48,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     std::atomic<int> learningStarts { 0 };
     const auto framesBefore = editor->getFramesRendered();
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         const auto& parameters = processor.getParameters();
 
         for (long round = 0; ! audioDone.load(); ++round)
@@ -65,8 +64,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
         }
     });
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (3);
         juce::MidiBuffer midi;
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) runTimeoutMs;
@@ -98,9 +96,8 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
                                 nonFinite = true;
                 }
             }
-        }
-        while ((editor->getFramesRendered() <= framesBefore || learningStarts.load() < 2)
-               && juce::Time::getMillisecondCounter() < deadline);
+        } while ((editor->getFramesRendered() <= framesBefore || learningStarts.load() < 2)
+                 && juce::Time::getMillisecondCounter() < deadline);
 
         audioDone = true;
     });
@@ -108,8 +105,7 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
     // Learning is driven from the message thread while it waits; the learner's own timer takes
     // each capture in, and a new one can only start once the last was taken or thrown away.
     auto& learner = processor.getNoiseLearner();
-    const auto finished = GLTestHarness::waitFor ([&]
-    {
+    const auto finished = GLTestHarness::waitFor ([&] {
         if (learner.start (concurrentLearnSeconds))
             ++learningStarts;
         else if (learningStarts.load() % 3 == 0)
@@ -118,7 +114,8 @@ TEST (ProcessorConcurrency, AudioAutomationEditorAndReprepareRunTogether)
             learner.resetCurve();
 
         return audioDone.load();
-    }, runTimeoutMs);
+    },
+                                                  runTimeoutMs);
     audio.join();
     automation.join();
     ASSERT_TRUE (finished);

@@ -60,13 +60,16 @@ namespace
 //==============================================================================
 TEST (RendererCanvasFit, KeepsTheAspectRatioAndCentresTheCanvas)
 {
-    struct Case { float width, height, scale, offsetX, offsetY; };
+    struct Case
+    {
+        float width, height, scale, offsetX, offsetY;
+    };
 
     for (const auto& c : { Case { 860, 638, 1, 0, 0 },
-                            Case { 1720, 1276, 2, 0, 0 },
-                            Case { 1000, 638, 1, 70, 0 },
-                            Case { 860, 1000, 1, 0, 181 },
-                            Case { 430, 638, 0.5f, 0, 159.5f } })
+                           Case { 1720, 1276, 2, 0, 0 },
+                           Case { 1000, 638, 1, 70, 0 },
+                           Case { 860, 1000, 1, 0, 181 },
+                           Case { 430, 638, 0.5f, 0, 159.5f } })
     {
         const auto fit = GLUi::fitCanvas (c.width, c.height);
         EXPECT_NEAR (fit.scale, c.scale, geometryTolerance) << c.width << " x " << c.height;
@@ -365,14 +368,22 @@ TEST (RendererFills, UnderCurveNeedsTwoPointsAndOneVisibleColour)
 {
     EXPECT_TRUE (ShapeGeometry::underCurve ({ { 0, 10 } }, 50, opaqueRed, opaqueBlue).empty());
     EXPECT_TRUE (ShapeGeometry::underCurve ({ { 0, 10 }, { 1, 10 } }, 50, juce::Colours::transparentBlack,
-                                            juce::Colours::transparentWhite).empty());
+                                            juce::Colours::transparentWhite)
+                     .empty());
     EXPECT_FALSE (ShapeGeometry::underCurve ({ { 0, 10 }, { 1, 10 } }, 50, juce::Colours::transparentBlack, opaqueBlue).empty());
 }
 
 //==============================================================================
 TEST (RendererOutline, RingPiecesCoverEveryPixelTheOutlineShadesAndNeverOverlap)
 {
-    struct Case { const char* name; juce::Rectangle<float> area; float corner; float thickness; size_t pieces; };
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> area;
+        float corner;
+        float thickness;
+        size_t pieces;
+    };
 
     // A section frame, the canvas border, a thick rounded rim, and a node ring too small to have a hole.
     const Case cases[] { { "frame", { 16.0f, 54.0f, 828.0f, 278.0f }, 14.0f, 1.0f, 4 },
@@ -382,8 +393,7 @@ TEST (RendererOutline, RingPiecesCoverEveryPixelTheOutlineShadesAndNeverOverlap)
 
     // The outline's coverage as the shader computes it: a band of half-width w (at least half a
     // unit) around the rounded rectangle's edge, with a one-unit soft edge.
-    const auto coverage = [] (const QuadDraw& q, juce::Point<float> local)
-    {
+    const auto coverage = [] (const QuadDraw& q, juce::Point<float> local) {
         const auto half = juce::Point<float> (q.area.getWidth(), q.area.getHeight()) * 0.5f;
         const auto p = local - half;
         const juce::Point<float> d { std::abs (p.x) - half.x + q.radius, std::abs (p.y) - half.y + q.radius };

@@ -62,7 +62,11 @@ namespace
 
 TEST (RendererTextLayout, NearestSizeIndexPrefersTheSmallerSizeOnATie)
 {
-    struct Case { float size; int index; };
+    struct Case
+    {
+        float size;
+        int index;
+    };
 
     for (const auto& c : { Case { 9, 0 }, Case { 1, 0 }, Case { 10.5f, 1 }, Case { 12, 3 }, Case { 13.5f, 3 },
                            Case { 13.6f, 4 }, Case { 16, 4 }, Case { 17, 5 }, Case { 100, 5 },

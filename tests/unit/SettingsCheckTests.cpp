@@ -7,27 +7,27 @@
 
 namespace
 {
-using SavedSettings::withRawValue;
+    using SavedSettings::withRawValue;
 
-juce::MemoryBlock bytesOf (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
+    juce::MemoryBlock bytesOf (const juce::String& text)
+    {
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
 
-/** The text with the given bytes put right after its root's opening tag. */
-juce::MemoryBlock withBytesInside (const juce::String& text, const std::string& bytes)
-{
-    auto edited = text.toStdString();
-    const std::string root ("<PROPERTIES>");
-    edited.insert (edited.find (root) + root.size(), bytes);
-    return { edited.data(), edited.size() };
-}
+    /** The text with the given bytes put right after its root's opening tag. */
+    juce::MemoryBlock withBytesInside (const juce::String& text, const std::string& bytes)
+    {
+        auto edited = text.toStdString();
+        const std::string root ("<PROPERTIES>");
+        edited.insert (edited.find (root) + root.size(), bytes);
+        return { edited.data(), edited.size() };
+    }
 
-class SavedSettingsCheck : public ::testing::Test
-{
-protected:
-    const juce::String saved = SavedSettings::savedByTheApp (ExpectedPlugin::changedValues());
-};
+    class SavedSettingsCheck : public ::testing::Test
+    {
+    protected:
+        const juce::String saved = SavedSettings::savedByTheApp (ExpectedPlugin::changedValues());
+    };
 }
 
 TEST_F (SavedSettingsCheck, WhatTheAppSavesIsReadable)
@@ -47,29 +47,33 @@ TEST_F (SavedSettingsCheck, FilesJuceCannotReadSafelyAreUnreadable)
     juce::MemoryBlock deepBlob;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (SavedSettings::nested ("PARAMETERS", 100)), deepBlob);
 
-    struct Case { const char* name; juce::MemoryBlock content; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+    };
     std::vector<Case> cases;
 
     for (const auto& c : SavedSettings::crashingFiles())
         cases.push_back ({ c.name, bytesOf (c.text) });
 
     cases.insert (cases.end(), {
-        { "a state whose size the characters cannot fill", bytesOf (withRawValue ("filterState", "1000.AAAA")) },
-        { "a state with characters to spare", bytesOf (withRawValue ("filterState", stateText + "AA")) },
-        { "a state whose size is not a number", bytesOf (withRawValue ("filterState", "1e3." + afterDot)) },
-        { "a state without a size", bytesOf (withRawValue ("filterState", afterDot)) },
-        { "a state with a character outside the alphabet", bytesOf (withRawValue ("filterState", stateText.replaceSection (8, 1, "-"))) },
-        { "a state blob nested 100 levels deep", bytesOf (withRawValue ("filterState", deepBlob.toBase64Encoding())) },
-        { "an audio set-up with a comment", bytesOf (withRawValue ("audioSetup", "&lt;a&gt;&lt;!-- x --&gt;&lt;/a&gt;")) },
-        { "an audio set-up with a stray carriage return", bytesOf (withRawValue ("audioSetup", "&lt;a b=\"&#13;\"/&gt;")) },
-        { "a stray carriage return", withBytesInside (saved, "\r ") },
-        { "a zero inside the text", withBytesInside (saved, std::string ("<X a=\"\0\"/>", 10)) },
-        { "text that is not UTF-8", withBytesInside (saved, "<X a=\"\xc3\"/>") },
-        { "a comment", withBytesInside (saved, "<!-- saved by hand -->") },
-        { "another document", bytesOf (saved.replace ("PROPERTIES>", "SETTINGS>")) },
-        { "nothing at all", {} },
-        { "more than 256 KB", withBytesInside (saved, "<PAD text=\"" + std::string (300000, 'x') + "\"/>") },
-    });
+                                   { "a state whose size the characters cannot fill", bytesOf (withRawValue ("filterState", "1000.AAAA")) },
+                                   { "a state with characters to spare", bytesOf (withRawValue ("filterState", stateText + "AA")) },
+                                   { "a state whose size is not a number", bytesOf (withRawValue ("filterState", "1e3." + afterDot)) },
+                                   { "a state without a size", bytesOf (withRawValue ("filterState", afterDot)) },
+                                   { "a state with a character outside the alphabet", bytesOf (withRawValue ("filterState", stateText.replaceSection (8, 1, "-"))) },
+                                   { "a state blob nested 100 levels deep", bytesOf (withRawValue ("filterState", deepBlob.toBase64Encoding())) },
+                                   { "an audio set-up with a comment", bytesOf (withRawValue ("audioSetup", "&lt;a&gt;&lt;!-- x --&gt;&lt;/a&gt;")) },
+                                   { "an audio set-up with a stray carriage return", bytesOf (withRawValue ("audioSetup", "&lt;a b=\"&#13;\"/&gt;")) },
+                                   { "a stray carriage return", withBytesInside (saved, "\r ") },
+                                   { "a zero inside the text", withBytesInside (saved, std::string ("<X a=\"\0\"/>", 10)) },
+                                   { "text that is not UTF-8", withBytesInside (saved, "<X a=\"\xc3\"/>") },
+                                   { "a comment", withBytesInside (saved, "<!-- saved by hand -->") },
+                                   { "another document", bytesOf (saved.replace ("PROPERTIES>", "SETTINGS>")) },
+                                   { "nothing at all", {} },
+                                   { "more than 256 KB", withBytesInside (saved, "<PAD text=\"" + std::string (300000, 'x') + "\"/>") },
+                               });
 
     for (const auto& c : cases)
         EXPECT_FALSE (SettingsCheck::isReadable (c.content)) << c.name;

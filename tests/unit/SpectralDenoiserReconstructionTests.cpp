@@ -11,7 +11,7 @@ namespace
     enum class Mode
     {
         disabled,
-        everythingAboveTheCurve  // enabled, all nodes at -80 dB, full range
+        everythingAboveTheCurve   // enabled, all nodes at -80 dB, full range
     };
 
     enum class Source

@@ -87,7 +87,8 @@ namespace
 
                 const auto thresholdDb = thresholdAt (k, curve);
                 const auto targetDb = enabled && thresholdDb > levelDb[(size_t) k]
-                                    ? std::max (levelDb[(size_t) k] - thresholdDb, -rangeDb) : 0.0;
+                                        ? std::max (levelDb[(size_t) k] - thresholdDb, -rangeDb)
+                                        : 0.0;
                 rangeReached = rangeReached || levelDb[(size_t) k] - thresholdDb < -rangeDb;
                 const auto target = std::pow (10.0, targetDb / 20.0);
 
@@ -131,7 +132,7 @@ namespace
         double overlapGain = 1.0, levelCoefficient = 0.0, attackCoefficient = 0.0, releaseCoefficient = 0.0;
 
     public:
-        std::vector<double> levelDb, gainDb;  // the last frame's, as published
+        std::vector<double> levelDb, gainDb;   // the last frame's, as published
         double lowestGainDb = 0.0;
         bool rangeReached = false;
     };

@@ -85,7 +85,9 @@ struct FrameSizeCase
     int numBins;
 };
 
-class SpectralDenoiserFrameSize : public ::testing::TestWithParam<FrameSizeCase> {};
+class SpectralDenoiserFrameSize : public ::testing::TestWithParam<FrameSizeCase>
+{
+};
 
 // The frame is the longest power of two within 3 ms, at least 4 samples and at
 // most 2048; the hop is a quarter frame and the latency one frame.
@@ -120,20 +122,10 @@ TEST_P (SpectralDenoiserFrameSize, FrameHopBinsAndLatencyFollowTheSampleRate)
         ASSERT_NEAR (impulse[0][(size_t) t], t == expected.fftSize ? 1.0f : 0.0f, 1.0e-5f) << "sample " << t;
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, SpectralDenoiserFrameSize, ::testing::Values (
-    FrameSizeCase { 8000.0, 16, 4, 9 },
-    FrameSizeCase { 44100.0, 128, 32, 65 },
-    FrameSizeCase { 48000.0, 128, 32, 65 },
-    FrameSizeCase { 88200.0, 256, 64, 129 },
-    FrameSizeCase { 96000.0, 256, 64, 129 },
-    FrameSizeCase { 176400.0, 512, 128, 257 },
-    FrameSizeCase { 192000.0, 512, 128, 257 },
-    FrameSizeCase { 768000.0, 2048, 512, 1025 },
-    FrameSizeCase { 1334.0, 4, 1, 3 },          // the smallest rate with a natural 4-sample frame
-    FrameSizeCase { 1333.0, 4, 1, 3 },          // too slow for a 4-sample frame: clamped up
-    FrameSizeCase { 100.0, 4, 1, 3 },
-    FrameSizeCase { 2000000.0, 2048, 512, 1025 } // past the largest frame: clamped down
-));
+INSTANTIATE_TEST_SUITE_P (Rates, SpectralDenoiserFrameSize, ::testing::Values (FrameSizeCase { 8000.0, 16, 4, 9 }, FrameSizeCase { 44100.0, 128, 32, 65 }, FrameSizeCase { 48000.0, 128, 32, 65 }, FrameSizeCase { 88200.0, 256, 64, 129 }, FrameSizeCase { 96000.0, 256, 64, 129 }, FrameSizeCase { 176400.0, 512, 128, 257 }, FrameSizeCase { 192000.0, 512, 128, 257 }, FrameSizeCase { 768000.0, 2048, 512, 1025 }, FrameSizeCase { 1334.0, 4, 1, 3 },   // the smallest rate with a natural 4-sample frame
+                                                                               FrameSizeCase { 1333.0, 4, 1, 3 },                                                                                                                                                                                                                                                                                                                                            // too slow for a 4-sample frame: clamped up
+                                                                               FrameSizeCase { 100.0, 4, 1, 3 }, FrameSizeCase { 2000000.0, 2048, 512, 1025 }                                                                                                                                                                                                                                                                                                // past the largest frame: clamped down
+                                                                               ));
 
 //==============================================================================
 namespace
@@ -228,7 +220,9 @@ struct SteadySineCase
     int bin;
 };
 
-class SpectralDenoiserSteadySine : public ::testing::TestWithParam<SteadySineCase> {};
+class SpectralDenoiserSteadySine : public ::testing::TestWithParam<SteadySineCase>
+{
+};
 
 TEST_P (SpectralDenoiserSteadySine, AFullScaleSineOnABinCentreReadsZeroDecibels)
 {
@@ -249,24 +243,22 @@ TEST_P (SpectralDenoiserSteadySine, AFullScaleSineOnABinCentreReadsZeroDecibels)
     EXPECT_NEAR (denoiser.gainDb[(size_t) param.bin].load(), 0.0f, 1.0e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, SpectralDenoiserSteadySine, ::testing::Values (
-    SteadySineCase { 48000.0, 8 },
-    SteadySineCase { 44100.0, 10 },
-    SteadySineCase { 96000.0, 21 },
-    SteadySineCase { 8000.0, 3 }));
+INSTANTIATE_TEST_SUITE_P (Rates, SpectralDenoiserSteadySine, ::testing::Values (SteadySineCase { 48000.0, 8 }, SteadySineCase { 44100.0, 10 }, SteadySineCase { 96000.0, 21 }, SteadySineCase { 8000.0, 3 }));
 
 //==============================================================================
 struct AttenuationCase
 {
     const char* name;
-    double sineDb;            // level of the bin-centred sine
-    std::optional<float> curveDb; // a flat curve; none puts it exactly at the bin's level
+    double sineDb;                  // level of the bin-centred sine
+    std::optional<float> curveDb;   // a flat curve; none puts it exactly at the bin's level
     float rangeDb;
     bool enabled;
     double expectedGainDb;
 };
 
-class SpectralDenoiserAttenuation : public ::testing::TestWithParam<AttenuationCase> {};
+class SpectralDenoiserAttenuation : public ::testing::TestWithParam<AttenuationCase>
+{
+};
 
 // A steady sine in bin 8 (3 kHz at 48 kHz): every hop holds a whole number of
 // its periods, so every frame measures the very same level.
@@ -302,14 +294,8 @@ TEST_P (SpectralDenoiserAttenuation, ABinUnderTheCurveLosesWhatItLacksUpToTheRan
     EXPECT_NEAR (outputDb, param.sineDb + param.expectedGainDb, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, SpectralDenoiserAttenuation, ::testing::Values (
-    AttenuationCase { "OnTheCurve", -40.0, std::nullopt, 80.0f, true, 0.0 },
-    AttenuationCase { "TenUnder", -40.0, -30.0f, 80.0f, true, -10.0 },
-    AttenuationCase { "ThirtyUnderRange12", -40.0, -10.0f, 12.0f, true, -12.0 },
-    AttenuationCase { "ThirtyUnderRange0", -40.0, -10.0f, 0.0f, true, 0.0 },
-    AttenuationCase { "ThirtyUnderDisabled", -40.0, -10.0f, 12.0f, false, 0.0 },
-    AttenuationCase { "AboveTheCurve", -20.0, -30.0f, 80.0f, true, 0.0 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, SpectralDenoiserAttenuation, ::testing::Values (AttenuationCase { "OnTheCurve", -40.0, std::nullopt, 80.0f, true, 0.0 }, AttenuationCase { "TenUnder", -40.0, -30.0f, 80.0f, true, -10.0 }, AttenuationCase { "ThirtyUnderRange12", -40.0, -10.0f, 12.0f, true, -12.0 }, AttenuationCase { "ThirtyUnderRange0", -40.0, -10.0f, 0.0f, true, 0.0 }, AttenuationCase { "ThirtyUnderDisabled", -40.0, -10.0f, 12.0f, false, 0.0 }, AttenuationCase { "AboveTheCurve", -20.0, -30.0f, 80.0f, true, 0.0 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST (SpectralDenoiser, ChannelsBeyondThePreparedOnesPassUnchangedAndUndelayed)
@@ -381,7 +367,11 @@ TEST (SpectralDenoiser, InputThatIsNotAudioIsTakenAsSilenceAndLeavesNoTrace)
 
     // Huge finite samples overflow the bins' squared magnitudes and leave their
     // smoothed levels at +inf unless they are kept out.
-    struct Poison { size_t at; float left, right; };
+    struct Poison
+    {
+        size_t at;
+        float left, right;
+    };
 
     for (const auto& p : { Poison { 100, nan, -inf }, Poison { 101, inf, nan }, Poison { 2000, 1.0e20f, -3.0e38f },
                            Poison { 2500, -1.0e30f, 2.0e6f }, Poison { 5000, denormal, -denormal } })

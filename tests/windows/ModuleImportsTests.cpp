@@ -8,55 +8,54 @@
 
 namespace
 {
-/** The names of the DLLs a Windows module imports, read from its import directory on disk. */
-std::set<juce::String> importedLibraries (const juce::File& module)
-{
-    juce::MemoryBlock image;
-
-    if (! module.loadFileAsData (image) || image.getSize() < sizeof (IMAGE_DOS_HEADER))
-        return {};
-
-    const auto* bytes = static_cast<const char*> (image.getData());
-    const auto size = image.getSize();
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (bytes);
-
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE || static_cast<size_t> (dos->e_lfanew) + sizeof (IMAGE_NT_HEADERS64) > size)
-        return {};
-
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*> (bytes + dos->e_lfanew);
-    const auto* sections = IMAGE_FIRST_SECTION (nt);
-
-    // Addresses in the directory are relative to the loaded image: found in the file through the section holding them.
-    const auto fileOffset = [&] (DWORD address) -> size_t
+    /** The names of the DLLs a Windows module imports, read from its import directory on disk. */
+    std::set<juce::String> importedLibraries (const juce::File& module)
     {
-        for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i)
-            if (address >= sections[i].VirtualAddress && address < sections[i].VirtualAddress + sections[i].SizeOfRawData)
-                return address - sections[i].VirtualAddress + sections[i].PointerToRawData;
+        juce::MemoryBlock image;
 
-        return size;
-    };
+        if (! module.loadFileAsData (image) || image.getSize() < sizeof (IMAGE_DOS_HEADER))
+            return {};
 
-    std::set<juce::String> names;
-    const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        const auto* bytes = static_cast<const char*> (image.getData());
+        const auto size = image.getSize();
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (bytes);
 
-    for (auto offset = fileOffset (directory.VirtualAddress); offset + sizeof (IMAGE_IMPORT_DESCRIPTOR) <= size;
-         offset += sizeof (IMAGE_IMPORT_DESCRIPTOR))
-    {
-        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (bytes + offset);
+        if (dos->e_magic != IMAGE_DOS_SIGNATURE || static_cast<size_t> (dos->e_lfanew) + sizeof (IMAGE_NT_HEADERS64) > size)
+            return {};
 
-        if (descriptor->Name == 0)
-            break;
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*> (bytes + dos->e_lfanew);
+        const auto* sections = IMAGE_FIRST_SECTION (nt);
 
-        const auto nameOffset = fileOffset (descriptor->Name);
+        // Addresses in the directory are relative to the loaded image: found in the file through the section holding them.
+        const auto fileOffset = [&] (DWORD address) -> size_t {
+            for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+                if (address >= sections[i].VirtualAddress && address < sections[i].VirtualAddress + sections[i].SizeOfRawData)
+                    return address - sections[i].VirtualAddress + sections[i].PointerToRawData;
 
-        if (nameOffset >= size)
-            break;
+            return size;
+        };
 
-        names.insert (juce::String (bytes + nameOffset).toLowerCase());
+        std::set<juce::String> names;
+        const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+
+        for (auto offset = fileOffset (directory.VirtualAddress); offset + sizeof (IMAGE_IMPORT_DESCRIPTOR) <= size;
+             offset += sizeof (IMAGE_IMPORT_DESCRIPTOR))
+        {
+            const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (bytes + offset);
+
+            if (descriptor->Name == 0)
+                break;
+
+            const auto nameOffset = fileOffset (descriptor->Name);
+
+            if (nameOffset >= size)
+                break;
+
+            names.insert (juce::String (bytes + nameOffset).toLowerCase());
+        }
+
+        return names;
     }
-
-    return names;
-}
 }
 
 // A user's machine has Windows' own DLLs and nothing else: the C and C++ runtimes,
