@@ -277,10 +277,17 @@ TEST_F (EditorPicture, AFocusedNodeAValueBeingTypedAndASwitchTooltip)
     FrozenEditor frozen;
     auto& editor = *frozen.editor;
     editor.toFront (true);
-    MessagePump::runFor (200);
-    editor.getControlTarget (EditorControls::firstNode + 5).grabKeyboardFocus();
-    MessagePump::runFor (200);
-    ASSERT_EQ (editor.getShownFrame().focusedControl, EditorControls::firstNode + 5);
+
+    // The X server gives the window the focus in its own time, slower on a busy machine: the
+    // node asks for it until the editor shows it focused.
+    auto& node = editor.getControlTarget (EditorControls::firstNode + 5);
+    const auto nodeFocused = [&] {
+        if (! node.hasKeyboardFocus (false))
+            node.grabKeyboardFocus();
+
+        return editor.getShownFrame().focusedControl == EditorControls::firstNode + 5;
+    };
+    ASSERT_TRUE (MessagePump::runUntil (nodeFocused, frameTimeoutMs));
 
     const auto value = QuellorAudioProcessorEditor::knobValueBox (1).getCentre();
     editor.mouseDown (frozen.event (value));
