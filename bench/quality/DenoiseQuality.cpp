@@ -12,6 +12,7 @@
 
 #include "LearnedCurve.h"
 #include "processor/ParameterIds.h"
+#include "support/Signals.h"
 #include "processor/QuellorAudioProcessor.h"
 
 #include <sndfile.h>
@@ -77,23 +78,8 @@ namespace
 
     Signal pink (size_t length, unsigned seed)
     {
-        // Paul Kellet's filter: within 0.05 dB of -3 dB per octave over the audio band.
         auto s = white (length, seed);
-        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-
-        for (auto& x : s)
-        {
-            b0 = 0.99886 * b0 + x * 0.0555179;
-            b1 = 0.99332 * b1 + x * 0.0750759;
-            b2 = 0.96900 * b2 + x * 0.1538520;
-            b3 = 0.86650 * b3 + x * 0.3104856;
-            b4 = 0.55000 * b4 + x * 0.5329522;
-            b5 = -0.7616 * b5 - x * 0.0168980;
-            const auto y = b0 + b1 + b2 + b3 + b4 + b5 + b6 + x * 0.5362;
-            b6 = x * 0.115926;
-            x = y;
-        }
-
+        Signals::pinkenInPlace (s);
         return s;
     }
 

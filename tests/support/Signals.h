@@ -27,6 +27,26 @@ namespace Signals
         return channels;
     }
 
+    /** White noise filtered to pink in place: a sum of first-order low-passes that follows 1/f
+        within 0.05 dB from about 10 Hz to a quarter of the rate at 44.1 and 48 kHz. */
+    inline void pinkenInPlace (std::vector<double>& samples)
+    {
+        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+
+        for (auto& x : samples)
+        {
+            const auto w = x;
+            b0 = 0.99886 * b0 + w * 0.0555179;
+            b1 = 0.99332 * b1 + w * 0.0750759;
+            b2 = 0.96900 * b2 + w * 0.1538520;
+            b3 = 0.86650 * b3 + w * 0.3104856;
+            b4 = 0.55000 * b4 + w * 0.5329522;
+            b5 = -0.7616 * b5 - w * 0.0168980;
+            x = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
+            b6 = w * 0.115926;
+        }
+    }
+
     inline Channels sine (int numChannels, int numSamples, double amplitude, double frequency, double sampleRate)
     {
         Channels channels (static_cast<size_t> (numChannels), std::vector<double> (static_cast<size_t> (numSamples)));
